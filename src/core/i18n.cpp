@@ -1,0 +1,173 @@
+#include "i18n.h"
+
+#include <QFile>
+#include <QHash>
+#include <QQmlEngine>
+#include <QTranslator>
+#include <QUrl>
+
+#include "app_config.h"
+#include "prefs.h"
+
+namespace {
+
+struct Entry {
+    QString si;
+    QString ta;
+};
+
+struct Table {
+    QHash<QString, Entry> entries;
+    QStringList order;
+};
+
+// Read once from the resource; "@HOST@" stands for the default server's host.
+const Table &table()
+{
+    static const Table loaded = [] {
+        Table tbl;
+        QFile file(QStringLiteral(":/i18n/translations.tsv"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning("The translation table is missing from the resources.");
+            return tbl;
+        }
+        const QString host = QUrl(AppConfig::defaultServer()).host();
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            QStringList cells = line.split(QLatin1Char('\t'));
+            if (cells.size() != 3)
+                continue;
+            for (QString &cell : cells)
+                cell.replace(QLatin1String("@HOST@"), host);
+            tbl.order << cells[0];
+            tbl.entries.insert(cells[0], Entry{cells[1], cells[2]});
+        }
+        return tbl;
+    }();
+    return loaded;
+}
+
+class TableTranslator : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *sourceText, const char *, int) const override
+    {
+        // A null result tells Qt to show the English text.
+        return I18n::lookup(QString::fromUtf8(sourceText), I18n::lang());
+    }
+};
+
+} // namespace
+
+QString Lang::code(Value lang)
+{
+    switch (lang) {
+    case si: return QStringLiteral("si");
+    case ta: return QStringLiteral("ta");
+    case en: break;
+    }
+    return QStringLiteral("en");
+}
+
+QString Lang::nativeName(Value lang)
+{
+    switch (lang) {
+    case si: return QStringLiteral("සිංහල");
+    case ta: return QStringLiteral("தமிழ்");
+    case en: break;
+    }
+    return QStringLiteral("English");
+}
+
+QString Lang::englishName(Value lang)
+{
+    switch (lang) {
+    case si: return QStringLiteral("Sinhala");
+    case ta: return QStringLiteral("Tamil");
+    case en: break;
+    }
+    return QStringLiteral("English");
+}
+
+I18n &I18n::instance()
+{
+    static I18n *i18n = new I18n; // lives as long as the process
+    return *i18n;
+}
+
+I18n *I18n::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+void I18n::load()
+{
+    const Lang::Value stored = fromCode(Prefs::instance().stringOr(QStringLiteral("lang"), QString()));
+    if (stored != m_current) {
+        m_current = stored;
+        emit currentChanged();
+    }
+}
+
+void I18n::set(Lang::Value lang)
+{
+    if (lang != m_current) {
+        m_current = lang;
+        emit currentChanged();
+    }
+    Prefs::instance().setString(QStringLiteral("lang"), Lang::code(lang));
+}
+
+Lang::Value I18n::fromCode(const QString &code)
+{
+    if (code == QLatin1String("si"))
+        return Lang::si;
+    if (code == QLatin1String("ta"))
+        return Lang::ta;
+    return Lang::en;
+}
+
+QString I18n::lookup(const QString &key, Lang::Value lang)
+{
+    if (lang == Lang::en)
+        return QString();
+    const auto &entries = table().entries;
+    auto it = entries.constFind(key);
+    if (it == entries.constEnd())
+        return QString();
+    const QString &value = lang == Lang::si ? it->si : it->ta;
+    return value.isEmpty() ? QString() : value;
+}
+
+QStringList I18n::keys()
+{
+    return table().order;
+}
+
+QString I18n::tr(const QString &text, const QVariantList &args) const
+{
+    return t(text, args);
+}
+
+QTranslator *I18n::translator()
+{
+    if (!m_translator)
+        m_translator = new TableTranslator(this);
+    return m_translator;
+}
+
+QString t(const QString &text, const QVariantList &args)
+{
+    QString working = I18n::lookup(text, I18n::lang());
+    if (working.isNull())
+        working = text;
+    for (const QVariant &arg : args) {
+        const qsizetype at = working.indexOf(QLatin1String("{}"));
+        if (at < 0)
+            break;
+        working.replace(at, 2, arg.toString());
+    }
+    return working;
+}

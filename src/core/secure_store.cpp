@@ -1,0 +1,79 @@
+#include "secure_store.h"
+
+#include <memory>
+
+#include <QCoroSignal>
+#include <qt6keychain/keychain.h>
+
+#include "user_error.h"
+
+namespace {
+
+QString failure(const QKeychain::Job &job)
+{
+    // The keychain's own wording goes after ours, for whoever supports the shop.
+    switch (job.error()) {
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser:
+        return QStringLiteral("The system keychain refused access to Ilvara's secrets: %1").arg(job.errorString());
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+        return QStringLiteral("No system keychain is available to keep Ilvara's secrets: %1").arg(job.errorString());
+    default:
+        return QStringLiteral("The system keychain could not be used: %1").arg(job.errorString());
+    }
+}
+
+template<typename JobType>
+std::unique_ptr<JobType> makeJob(const QString &key)
+{
+    auto job = std::make_unique<JobType>(SecureStore::service());
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    return job;
+}
+
+} // namespace
+
+SecureStore &SecureStore::instance()
+{
+    static SecureStore store;
+    return store;
+}
+
+QString SecureStore::service()
+{
+    return QStringLiteral("Ilvara");
+}
+
+QCoro::Task<std::optional<QString>> SecureStore::read(const QString &key)
+{
+    auto job = makeJob<QKeychain::ReadPasswordJob>(key);
+    job->start();
+    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    if (job->error() == QKeychain::EntryNotFound)
+        co_return std::nullopt;
+    if (job->error() != QKeychain::NoError)
+        throw UserError(failure(*job));
+    co_return job->textData();
+}
+
+QCoro::Task<> SecureStore::write(const QString &key, const QString &value)
+{
+    auto job = makeJob<QKeychain::WritePasswordJob>(key);
+    job->setTextData(value);
+    job->start();
+    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    if (job->error() != QKeychain::NoError)
+        throw UserError(failure(*job));
+}
+
+QCoro::Task<> SecureStore::remove(const QString &key)
+{
+    auto job = makeJob<QKeychain::DeletePasswordJob>(key);
+    job->start();
+    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
+        throw UserError(failure(*job));
+}

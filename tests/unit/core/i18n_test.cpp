@@ -1,0 +1,141 @@
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "app_config.h"
+#include "i18n.h"
+#include "prefs.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class Translations : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        Prefs::instance().open(pathOf("prefs.json"));
+        I18n::instance().load();
+    }
+    void TearDown() override { I18n::instance().set(Lang::en); }
+};
+
+int placeholders(const QString &s)
+{
+    return int(s.count(QStringLiteral("{}")));
+}
+
+} // namespace
+
+TEST(TranslationTable, HasEveryKeyWithBothLanguagesAndTheSamePlaceholders)
+{
+    const QStringList keys = I18n::keys();
+    ASSERT_EQ(keys.size(), 313);
+    EXPECT_EQ(keys.first(), "Sell");
+    EXPECT_EQ(keys.last(), "Sale");
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 313);
+    for (const QString &key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        for (Lang::Value lang : {Lang::si, Lang::ta}) {
+            const QString value = I18n::lookup(key, lang);
+            ASSERT_FALSE(value.isEmpty());
+            EXPECT_EQ(placeholders(value), placeholders(key));
+            EXPECT_FALSE(value.contains('\t'));
+        }
+    }
+}
+
+TEST(TranslationTable, TheRowsEveryoneKnows)
+{
+    const std::tuple<const char *, const char *, const char *> rows[] = {
+        {"Sell", "විකුණන්න", "விற்பனை"},
+        {"Sign in", "ඇතුල් වන්න", "உள்நுழை"},
+        {"Cashier PIN", "අයකැමි PIN", "காசாளர் PIN"},
+        {"{} h {} min", "පැය {} මිනිත්තු {}", "{} மணி {} நிமிடம்"},
+        {"Held against table {}", "මේසය {} ට රඳවා ඇත", "மேசை {} க்கு நிறுத்தப்பட்டது"},
+        {"Send {} reminders?", "මතක් කිරීම් {} ක් යවන්නද?", "{} நினைவூட்டல்கள் அனுப்பவா?"},
+        {"Google Drive", "Google Drive", "Google Drive"},
+    };
+    for (const auto &[key, si, ta] : rows) {
+        EXPECT_EQ(I18n::lookup(QString::fromUtf8(key), Lang::si), QString::fromUtf8(si)) << key;
+        EXPECT_EQ(I18n::lookup(QString::fromUtf8(key), Lang::ta), QString::fromUtf8(ta)) << key;
+    }
+    EXPECT_EQ(I18n::lookup("ERP · POS · Customers", Lang::ta), "வணிகம் · விற்பனை · வாடிக்கையாளர்கள்");
+}
+
+TEST(TranslationTable, ServerHintNamesTheDefaultHost)
+{
+    const QString key = QUrl(AppConfig::defaultServer()).host() + ", or your own server address";
+    EXPECT_TRUE(I18n::keys().contains(key)) << key.toStdString();
+    EXPECT_TRUE(I18n::lookup(key, Lang::si).contains(QUrl(AppConfig::defaultServer()).host()));
+}
+
+TEST_F(Translations, FillsPlaceholdersInOrder)
+{
+    EXPECT_EQ(t("{} h {} min", {2, 5}), "2 h 5 min");
+    I18n::instance().set(Lang::ta);
+    EXPECT_EQ(t("{} h {} min", {2, 5}), "2 மணி 5 நிமிடம்");
+    I18n::instance().set(Lang::si);
+    EXPECT_EQ(t("{} h {} min", {2, 5}), "පැය 2 මිනිත්තු 5");
+}
+
+TEST_F(Translations, ExtraArgumentsAreIgnoredAndMissingOnesLeaveTheMark)
+{
+    EXPECT_EQ(t("Remind {}", {"Nimal", "extra"}), "Remind Nimal");
+    EXPECT_EQ(t("{} h {} min", {3}), "3 h {} min");
+    EXPECT_EQ(t("No placeholder", {1, 2}), "No placeholder");
+    EXPECT_EQ(t("{} h {} min", {1.5, "x"}), "1.5 h x min");
+}
+
+TEST_F(Translations, AnArgumentHoldingAPlaceholderTakesTheNextArgument)
+{
+    EXPECT_EQ(t("Held as {}", {"A{}B", "C"}), "Held as ACB");
+}
+
+TEST_F(Translations, UnknownKeysStayEnglishInEveryLanguage)
+{
+    I18n::instance().set(Lang::si);
+    EXPECT_EQ(t("Windows default"), "Windows default");
+    EXPECT_EQ(t("Opened in your browser."), "Opened in your browser.");
+}
+
+TEST_F(Translations, LanguageIsStoredObservedAndRestored)
+{
+    QSignalSpy changed(&I18n::instance(), &I18n::currentChanged);
+    I18n::instance().set(Lang::si);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(Prefs::instance().getString("lang"), "si");
+    EXPECT_EQ(t("Sell"), "විකුණන්න");
+    I18n::instance().set(Lang::en);
+    EXPECT_EQ(t("Sell"), "Sell");
+
+    Prefs::instance().setString("lang", "ta");
+    I18n::instance().load();
+    EXPECT_EQ(I18n::lang(), Lang::ta);
+
+    Prefs::instance().setString("lang", "fr");
+    I18n::instance().load();
+    EXPECT_EQ(I18n::lang(), Lang::en);
+    EXPECT_EQ(I18n::fromCode(QString()), Lang::en);
+}
+
+TEST_F(Translations, QsTrIsServedFromTheSameTable)
+{
+    QCoreApplication::installTranslator(I18n::instance().translator());
+    I18n::instance().set(Lang::ta);
+    EXPECT_EQ(QCoreApplication::translate("Main", "Sell"), "விற்பனை");
+    EXPECT_EQ(QCoreApplication::translate("Main", "Not in the table"), "Not in the table");
+    I18n::instance().set(Lang::en);
+    EXPECT_EQ(QCoreApplication::translate("Main", "Sell"), "Sell");
+    QCoreApplication::removeTranslator(I18n::instance().translator());
+}
+
+TEST(LangNames, NativeAndEnglish)
+{
+    EXPECT_EQ(Lang::nativeName(Lang::si), "සිංහල");
+    EXPECT_EQ(Lang::nativeName(Lang::ta), "தமிழ்");
+    EXPECT_EQ(Lang::englishName(Lang::ta), "Tamil");
+    EXPECT_EQ(Lang::code(Lang::en), "en");
+}
