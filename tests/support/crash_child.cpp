@@ -1,8 +1,11 @@
 // A child process for the crash tests: it writes in a loop until it is killed.
 #include <QCoreApplication>
 #include <QStringList>
+#include <QUuid>
 
+#include "db.h"
 #include "prefs.h"
+#include "repo/sales_repo.h"
 
 int main(int argc, char **argv)
 {
@@ -17,6 +20,24 @@ int main(int argc, char **argv)
             prefs.setInt(QStringLiteral("b"), a);
             prefs.setInt(QStringLiteral("a"), a);
             prefs.setString(QStringLiteral("filler"), QString(200, QLatin1Char('x')));
+        }
+    }
+    if (args.size() >= 3 && args[1] == QLatin1String("sales")) {
+        Db::instance().setPath(args[2]);
+        for (int64_t n = 0;; ++n) {
+            Sale sale;
+            sale.offlineUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            for (int64_t id = 1; id <= 3; ++id) {
+                SaleItem item;
+                item.productId = id;
+                item.name = QStringLiteral("Line %1").arg(id);
+                item.qty = double(id);
+                item.priceCents = id * 100;
+                sale.items.push_back(item);
+                sale.totalCents += item.lineCents();
+            }
+            sale.createdAt = QDateTime::currentDateTime();
+            SalesRepo::instance().save(sale);
         }
     }
     return 2;

@@ -1,0 +1,378 @@
+#include "cart.h"
+
+#include <cmath>
+
+#include <QUuid>
+
+#include "money.h"
+#include "prefs.h"
+#include "shop_type.h"
+#include "user_error.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+QString signedInName()
+{
+    return Prefs::instance().stringOr(QStringLiteral("user_name"), QString());
+}
+
+[[noreturn]] void formatError(const QString &field, const char *expected)
+{
+    throw UserError(QStringLiteral("The held bill could not be opened: \"%1\" should be %2.")
+                        .arg(field, QLatin1String(expected)));
+}
+
+// Each reader returns nothing for a missing or null value and fails on a wrong type.
+const Json *present(const Json &object, const char *key)
+{
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+std::optional<int64_t> integerField(const Json &object, const char *key, const QString &name)
+{
+    const Json *v = present(object, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_number_integer())
+        formatError(name, "a whole number");
+    return v->get<int64_t>();
+}
+
+// Any number, its integer part kept (reals are truncated toward zero).
+std::optional<int64_t> truncatedField(const Json &object, const char *key, const QString &name)
+{
+    const Json *v = present(object, key);
+    if (!v)
+        return std::nullopt;
+    if (v->is_number_integer())
+        return v->get<int64_t>();
+    if (!v->is_number_float())
+        formatError(name, "a number");
+    return int64_t(std::trunc(v->get<double>()));
+}
+
+std::optional<double> realField(const Json &object, const char *key, const QString &name)
+{
+    const Json *v = present(object, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_number())
+        formatError(name, "a number");
+    return v->get<double>();
+}
+
+std::optional<QString> stringField(const Json &object, const char *key, const QString &name)
+{
+    const Json *v = present(object, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_string())
+        formatError(name, "text");
+    return QString::fromStdString(v->get<std::string>());
+}
+
+// Any value, in its text form.
+std::optional<QString> textForm(const Json &object, const char *key)
+{
+    const Json *v = present(object, key);
+    if (!v)
+        return std::nullopt;
+    return v->is_string() ? QString::fromStdString(v->get<std::string>()) : QString::fromStdString(v->dump());
+}
+
+Json orNull(const std::optional<int64_t> &v)
+{
+    return v ? Json(*v) : Json();
+}
+
+Json orNull(const std::optional<QString> &v)
+{
+    return v ? Json(v->toStdString()) : Json();
+}
+
+} // namespace
+
+Cart::Cart(QObject *parent) : QObject(parent), m_cashRounding(Shop::instance().current().cashRounding) {}
+
+void Cart::add(const Product &product, int64_t priceCents, std::optional<int64_t> variantId, double qty)
+{
+    for (SaleItem &line : m_items) {
+        if (line.productId == product.id && line.variantId == variantId && line.priceCents == priceCents) {
+            line.qty += qty;
+            emit changed();
+            return;
+        }
+    }
+    SaleItem line;
+    line.productId = product.id;
+    line.variantId = variantId;
+    line.name = product.name;
+    line.qty = qty;
+    line.priceCents = priceCents;
+    line.discountCents = 0;
+    line.taxRate = product.taxRate;
+    m_items.push_back(std::move(line));
+    emit changed();
+}
+
+void Cart::addLine(const SaleItem &item)
+{
+    m_items.push_back(item);
+    emit changed();
+}
+
+void Cart::setQty(int index, double qty)
+{
+    if (!_validIndex(index))
+        return;
+    if (qty <= 0)
+        m_items.erase(m_items.begin() + index);
+    else
+        m_items[size_t(index)].qty = qty;
+    emit changed();
+}
+
+void Cart::setLineDiscount(int index, int64_t cents)
+{
+    if (!_validIndex(index))
+        return;
+    SaleItem &line = m_items[size_t(index)];
+    const int64_t bound = int64_t(double(line.priceCents) * std::ceil(line.qty));
+    line.discountCents = std::clamp<int64_t>(cents, 0, std::max<int64_t>(bound, 0));
+    emit changed();
+}
+
+void Cart::setBillDiscount(int64_t cents)
+{
+    m_billDiscountCents = std::clamp<int64_t>(cents, 0, std::max<int64_t>(subtotalCents(), 0));
+    emit changed();
+}
+
+void Cart::setTip(int64_t cents)
+{
+    m_tipCents = std::max<int64_t>(cents, 0);
+    emit changed();
+}
+
+void Cart::setMethod(const QString &method)
+{
+    m_method = method;
+    if (method != QLatin1String("cash"))
+        m_receivedCents = grossCents() + roundingCents();
+    emit changed();
+}
+
+void Cart::setReceived(int64_t cents)
+{
+    m_receivedCents = cents;
+    emit changed();
+}
+
+void Cart::setCustomer(const std::optional<Customer> &customer)
+{
+    m_customer = customer;
+    emit changed();
+}
+
+void Cart::setTable(const std::optional<QString> &table)
+{
+    m_table = table;
+    emit changed();
+}
+
+void Cart::clear()
+{
+    m_items.clear();
+    m_customer.reset();
+    m_billDiscountCents = 0;
+    m_method = QStringLiteral("cash");
+    m_receivedCents = 0;
+    m_tipCents = 0;
+    m_table.reset();
+    m_note.reset();
+    m_cashRounding = Shop::instance().current().cashRounding;
+    emit changed();
+}
+
+int64_t Cart::subtotalCents() const
+{
+    int64_t sum = 0;
+    for (const SaleItem &line : m_items)
+        sum += line.lineCents();
+    return sum;
+}
+
+int64_t Cart::lineDiscountCents() const
+{
+    int64_t sum = 0;
+    for (const SaleItem &line : m_items)
+        sum += line.discountCents;
+    return sum;
+}
+
+int64_t Cart::taxCents() const
+{
+    int64_t sum = 0;
+    for (const SaleItem &line : m_items)
+        sum += line.taxCents();
+    return sum;
+}
+
+int64_t Cart::grossCents() const
+{
+    return subtotalCents() + taxCents() + m_tipCents - m_billDiscountCents;
+}
+
+int64_t Cart::roundingCents() const
+{
+    if (!m_cashRounding || m_method != QLatin1String("cash"))
+        return 0;
+    const int64_t gross = grossCents();
+    return Money::roundCash(gross) - gross;
+}
+
+int64_t Cart::totalCents() const
+{
+    return grossCents() + roundingCents();
+}
+
+int64_t Cart::changeCents() const
+{
+    if (m_method == QLatin1String("credit"))
+        return 0;
+    const int64_t change = m_receivedCents - grossCents() - roundingCents();
+    return change < 1 ? 0 : change;
+}
+
+QString Cart::_noteForSale() const
+{
+    QStringList parts;
+    if (m_table && !m_table->isEmpty()) {
+        const bool tables = Shop::instance().current().tables;
+        parts << (tables ? QStringLiteral("Table ") : QStringLiteral("Ref ")) + *m_table;
+    }
+    if (m_note && !m_note->trimmed().isEmpty())
+        parts << m_note->trimmed();
+    return parts.join(QStringLiteral(" · "));
+}
+
+Sale Cart::toSale() const
+{
+    Sale sale;
+    sale.offlineUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (m_customer) {
+        sale.customerId = m_customer->id;
+        sale.customerName = m_customer->name;
+        sale.customerPhone = m_customer->phone;
+    }
+    sale.items = m_items;
+    sale.subtotalCents = subtotalCents();
+    sale.discountCents = m_billDiscountCents + lineDiscountCents();
+    sale.taxCents = taxCents();
+    sale.roundingCents = roundingCents();
+    sale.totalCents = grossCents() + roundingCents();
+    if (m_method == QLatin1String("credit"))
+        sale.paidCents = 0;
+    else
+        sale.paidCents = m_receivedCents < 1 ? sale.totalCents : m_receivedCents;
+    sale.changeCents = changeCents();
+    sale.method = m_method;
+    sale.status = QStringLiteral("completed");
+    sale.cashier = signedInName();
+    const QString note = _noteForSale();
+    if (!note.isEmpty())
+        sale.note = note;
+    sale.createdAt = QDateTime::currentDateTime();
+    return sale;
+}
+
+Json Cart::toJson() const
+{
+    Json items = Json::array();
+    for (const SaleItem &line : m_items) {
+        Json item = Json::object();
+        item["product_id"] = orNull(line.productId);
+        item["variant_id"] = orNull(line.variantId);
+        item["name"] = line.name.toStdString();
+        item["qty"] = line.qty;
+        item["price"] = line.priceCents;
+        item["discount"] = line.discountCents;
+        item["tax_rate"] = line.taxRate;
+        items.push_back(std::move(item));
+    }
+    Json json = Json::object();
+    json["items"] = std::move(items);
+    json["customer_id"] = m_customer ? Json(m_customer->id) : Json();
+    json["customer_name"] = m_customer ? Json(m_customer->name.toStdString()) : Json();
+    json["customer_phone"] = m_customer ? orNull(m_customer->phone) : Json();
+    json["bill_discount"] = m_billDiscountCents;
+    json["tip"] = m_tipCents;
+    json["method"] = m_method.toStdString();
+    json["table"] = orNull(m_table);
+    json["note"] = orNull(m_note);
+    json["round_cash"] = m_cashRounding;
+    return json;
+}
+
+void Cart::loadJson(const Json &payload)
+{
+    if (!payload.is_object())
+        throw UserError(QStringLiteral("The held bill could not be opened: it is not a bill."));
+
+    // Read everything first, so a format error leaves the cart as it was.
+    std::vector<SaleItem> items;
+    if (const Json *list = present(payload, "items")) {
+        if (!list->is_array())
+            formatError(QStringLiteral("items"), "a list");
+        int index = 0;
+        for (const Json &entry : *list) {
+            const QString at = QStringLiteral("items[%1].").arg(index++);
+            if (!entry.is_object())
+                continue;
+            SaleItem line;
+            line.productId = integerField(entry, "product_id", at + QStringLiteral("product_id"));
+            line.variantId = integerField(entry, "variant_id", at + QStringLiteral("variant_id"));
+            line.name = textForm(entry, "name").value_or(QString());
+            line.qty = realField(entry, "qty", at + QStringLiteral("qty")).value_or(1.0);
+            line.priceCents = truncatedField(entry, "price", at + QStringLiteral("price")).value_or(0);
+            line.discountCents = truncatedField(entry, "discount", at + QStringLiteral("discount")).value_or(0);
+            line.taxRate = realField(entry, "tax_rate", at + QStringLiteral("tax_rate")).value_or(0.0);
+            items.push_back(std::move(line));
+        }
+    }
+    std::optional<Customer> customer;
+    if (const auto id = integerField(payload, "customer_id", QStringLiteral("customer_id"))) {
+        Customer c;
+        c.id = *id;
+        c.name = textForm(payload, "customer_name").value_or(QString());
+        c.phone = stringField(payload, "customer_phone", QStringLiteral("customer_phone"));
+        customer = c;
+    }
+    const int64_t billDiscount = truncatedField(payload, "bill_discount", QStringLiteral("bill_discount")).value_or(0);
+    const int64_t tip = truncatedField(payload, "tip", QStringLiteral("tip")).value_or(0);
+    const QString method = textForm(payload, "method").value_or(QStringLiteral("cash"));
+    const auto table = stringField(payload, "table", QStringLiteral("table"));
+    const auto note = stringField(payload, "note", QStringLiteral("note"));
+    bool roundCash = Shop::instance().current().cashRounding;
+    if (const Json *v = present(payload, "round_cash")) {
+        if (!v->is_boolean())
+            formatError(QStringLiteral("round_cash"), "true or false");
+        roundCash = v->get<bool>();
+    }
+
+    m_items = std::move(items);
+    m_customer = std::move(customer);
+    m_billDiscountCents = billDiscount;
+    m_tipCents = tip;
+    m_method = method;
+    m_receivedCents = 0;
+    m_table = table;
+    m_note = note;
+    m_cashRounding = roundCash;
+    emit changed();
+}

@@ -1,0 +1,85 @@
+#include "held_orders.h"
+
+#include "db.h"
+#include "local_time.h"
+#include "models/row_values.h"
+
+using Json = nlohmann::ordered_json;
+
+int64_t HeldOrder::openForMs(const QDateTime &now) const
+{
+    return createdAt.msecsTo(now);
+}
+
+HeldOrder HeldOrder::fromRow(const sql::Row &row)
+{
+    HeldOrder order;
+    order.label = rowvalues::requiredText(row, QStringLiteral("label"));
+    order.seats = rowvalues::optionalInt(row, QStringLiteral("seats"));
+    const QString payload = rowvalues::optionalText(row, QStringLiteral("payload")).value_or(QString());
+    Json decoded = Json::parse(payload.toStdString(), nullptr, false);
+    if (!decoded.is_discarded() && decoded.is_object())
+        order.cart = std::move(decoded);
+    order.totalCents = rowvalues::intOr(row, QStringLiteral("total_cents"), 0);
+    order.createdAt = rowvalues::requiredTime(row, QStringLiteral("created_at"));
+    rowvalues::requiredTime(row, QStringLiteral("updated_at"));
+    order.sentToKitchenAt = rowvalues::optionalTime(row, QStringLiteral("sent_to_kitchen_at"));
+    return order;
+}
+
+HeldOrderRepo &HeldOrderRepo::instance()
+{
+    static HeldOrderRepo repo;
+    return repo;
+}
+
+void HeldOrderRepo::hold(const QString &label, const std::optional<QString> &openedBy, const Json &cart,
+                         int64_t totalCents)
+{
+    sql::Connection &db = Db::instance().handle();
+    const QString now = LocalTime::nowIso();
+    sql::Transaction tx(db);
+    const auto existing = db.queryOne(
+        QStringLiteral("SELECT id, created_at, sent_to_kitchen_at FROM held_orders WHERE label = ? LIMIT 1"), {label});
+
+    sql::Row row;
+    row.set(QStringLiteral("label"), label);
+    row.set(QStringLiteral("seats"), QVariant());
+    row.set(QStringLiteral("note"), QVariant());
+    row.set(QStringLiteral("payload"), QString::fromStdString(cart.dump()));
+    row.set(QStringLiteral("total_cents"), qlonglong(totalCents));
+    row.set(QStringLiteral("opened_by"), rowvalues::orNull(openedBy));
+    row.set(QStringLiteral("created_at"), existing ? existing->value(QStringLiteral("created_at")) : QVariant(now));
+    row.set(QStringLiteral("updated_at"), now);
+    row.set(QStringLiteral("sent_to_kitchen_at"),
+            existing ? existing->value(QStringLiteral("sent_to_kitchen_at")) : QVariant());
+    db.insert(QStringLiteral("held_orders"), row, sql::OnConflict::Replace);
+    tx.commit();
+}
+
+std::vector<HeldOrder> HeldOrderRepo::all()
+{
+    std::vector<HeldOrder> list;
+    for (const sql::Row &row :
+         Db::instance().handle().select(QStringLiteral("held_orders"), {.orderBy = QStringLiteral("created_at")}))
+        list.push_back(HeldOrder::fromRow(row));
+    return list;
+}
+
+int64_t HeldOrderRepo::count()
+{
+    const auto row = Db::instance().handle().queryOne(QStringLiteral("SELECT COUNT(*) c FROM held_orders"));
+    return row ? row->value(QStringLiteral("c")).toLongLong() : 0;
+}
+
+void HeldOrderRepo::release(const QString &label)
+{
+    Db::instance().handle().remove(QStringLiteral("held_orders"), QStringLiteral("label = ?"), {label});
+}
+
+void HeldOrderRepo::markSentToKitchen(const QString &label)
+{
+    sql::Row values;
+    values.set(QStringLiteral("sent_to_kitchen_at"), LocalTime::nowIso());
+    Db::instance().handle().update(QStringLiteral("held_orders"), values, QStringLiteral("label = ?"), {label});
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include <QDateTime>
+#include <QString>
+
+#include "models/sale.h"
+#include "sqlite/row.h"
+
+// Completed sales on this till. `save` writes the sale, its lines, its outbox
+// row and the stock decrements in one transaction: all of it or nothing.
+class SalesRepo {
+public:
+    static SalesRepo &instance();
+
+    Sale save(Sale sale);
+    std::vector<Sale> recent(int64_t limit = 100, bool onlyUnsynced = false);
+    std::optional<Sale> withItems(int64_t localId);
+    void markSynced(const QString &offlineUuid, const std::optional<QString> &invoiceNo = std::nullopt);
+    void attachPdf(int64_t localId, const QString &path);
+    int64_t unsyncedCount();
+    // "count", "total", "cash", "other", "discount" of completed sales, bounds inclusive.
+    std::map<QString, int64_t> totalsBetween(const QDateTime &from, const QDateTime &to);
+    std::vector<sql::Row> rowsBetween(const QDateTime &from, const QDateTime &to);
+
+private:
+    SalesRepo() = default;
+};
