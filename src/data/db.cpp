@@ -194,6 +194,8 @@ sql::Connection &Db::handle()
     // Every open: foreign keys so that deleting a sale deletes its lines, and a
     // full sync so a committed sale survives a power cut.
     connection->executeScript(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL;"));
+    // Room for the whole catalogue in memory, so searches do not reread it.
+    connection->executeScript(QStringLiteral("PRAGMA cache_size = -32000;"));
     _migrate(*connection);
     m_connection = std::move(connection);
     return *m_connection;

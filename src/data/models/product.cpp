@@ -43,6 +43,11 @@ std::vector<QVariantMap> Product::variants() const
 
 sql::Row Product::toRow() const
 {
+    return toRow(LocalTime::nowIso());
+}
+
+sql::Row Product::toRow(const QString &updatedAt) const
+{
     sql::Row row;
     row.set(QStringLiteral("id"), qlonglong(id));
     row.set(QStringLiteral("sku"), orNull(sku));
@@ -58,7 +63,7 @@ sql::Row Product::toRow() const
     row.set(QStringLiteral("image_url"), orNull(imageUrl));
     row.set(QStringLiteral("variants"), orNull(variantsJson));
     row.set(QStringLiteral("is_active"), qlonglong(isActive ? 1 : 0));
-    row.set(QStringLiteral("updated_at"), LocalTime::nowIso());
+    row.set(QStringLiteral("updated_at"), updatedAt);
     return row;
 }
 

@@ -32,6 +32,8 @@ struct Product {
     bool hasVariants() const { return !variants().empty(); }
 
     sql::Row toRow() const;
+    // The same with a given update time, so a whole catalogue shares one.
+    sql::Row toRow(const QString &updatedAt) const;
     static Product fromRow(const sql::Row &row);
     static Product fromJson(const nlohmann::ordered_json &json);
 };

@@ -1,6 +1,7 @@
 #include "catalog_repo.h"
 
 #include "db.h"
+#include "local_time.h"
 
 CatalogRepo &CatalogRepo::instance()
 {
@@ -62,9 +63,10 @@ void CatalogRepo::replaceProducts(const std::vector<Product> &products)
         return;
     sql::Connection &db = Db::instance().handle();
     sql::Transaction tx(db);
+    const QString now = LocalTime::nowIso();
     sql::Batch batch;
     for (const Product &product : products)
-        batch.insert(QStringLiteral("products"), product.toRow(), sql::OnConflict::Replace);
+        batch.insert(QStringLiteral("products"), product.toRow(now), sql::OnConflict::Replace);
     db.apply(batch);
     tx.commit();
 }

@@ -29,7 +29,17 @@ QString insertStatement(const QString &table, const QStringList &columns, OnConf
 
 void Batch::insert(const QString &table, const Row &row, OnConflict conflict)
 {
+    // Rows of one table share their statement text, built once.
+    if (m_lastInsert && m_lastTable == table && m_lastConflict == conflict && m_lastColumns == row.columns()) {
+        add(m_items.back().statement, row.values());
+        m_lastInsert = true;
+        return;
+    }
     add(insertStatement(table, row.columns(), conflict), row.values());
+    m_lastInsert = true;
+    m_lastTable = table;
+    m_lastColumns = row.columns();
+    m_lastConflict = conflict;
 }
 
 std::unique_ptr<Connection> Connection::open(const QString &path, bool create)
@@ -162,8 +172,18 @@ int64_t Connection::remove(const QString &table, const QString &where, const QVa
 void Connection::apply(const Batch &batch)
 {
     auto run = [&] {
-        for (const Batch::Item &item : batch.m_items)
-            execute(item.statement, item.args);
+        const QString *lastText = nullptr;
+        Statement *stmt = nullptr;
+        for (const Batch::Item &item : batch.m_items) {
+            if (!lastText || !item.statement.isSharedWith(*lastText)) {
+                stmt = &prepared(item.statement);
+                lastText = &item.statement;
+            }
+            Run once{*stmt};
+            stmt->bindAll(item.args);
+            while (stmt->step()) {
+            }
+        }
     };
     if (m_inTransaction) {
         run();

@@ -21,7 +21,11 @@ enum class OnConflict { Abort, Replace };
 // Statements applied together in one transaction.
 class Batch {
 public:
-    void add(const QString &statement, const QVariantList &args = {}) { m_items.push_back({statement, args}); }
+    void add(const QString &statement, const QVariantList &args = {})
+    {
+        m_items.push_back({statement, args});
+        m_lastInsert = false;
+    }
     void insert(const QString &table, const Row &row, OnConflict conflict = OnConflict::Abort);
     bool isEmpty() const { return m_items.empty(); }
     size_t size() const { return m_items.size(); }
@@ -33,6 +37,10 @@ private:
         QVariantList args;
     };
     std::vector<Item> m_items;
+    bool m_lastInsert = false;
+    QString m_lastTable;
+    QStringList m_lastColumns;
+    OnConflict m_lastConflict = OnConflict::Abort;
 };
 
 // Options of a table query; the table and column names come from our code,

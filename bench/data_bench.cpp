@@ -1,0 +1,258 @@
+// Timed harness for the local store, each figure against its floor: the same
+// rows written by bare sqlite3 prepared statements with the same pragmas.
+//   build/bench/data_bench [folder]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include "db.h"
+#include "repo/catalog_repo.h"
+#include "repo/sales_repo.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+Sale fiveLineSale()
+{
+    Sale sale;
+    sale.offlineUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    for (int i = 1; i <= 5; ++i) {
+        SaleItem item;
+        item.productId = i;
+        item.name = QStringLiteral("Product %1").arg(i);
+        item.qty = 1;
+        item.priceCents = 1000 * i;
+        sale.items.push_back(item);
+        sale.totalCents += item.lineCents();
+    }
+    sale.subtotalCents = sale.totalCents;
+    sale.paidCents = sale.totalCents;
+    sale.createdAt = QDateTime::currentDateTime();
+    return sale;
+}
+
+Product productNumber(int i)
+{
+    Product p;
+    p.id = i;
+    p.name = QStringLiteral("Product %1 %2").arg(i).arg(i % 7 == 0 ? "soap" : "tea");
+    p.sku = QStringLiteral("SKU-%1").arg(i);
+    p.barcode = QStringLiteral("479%1").arg(i, 10, 10, QLatin1Char('0'));
+    p.categoryId = i % 12;
+    p.priceCents = 100 + i;
+    p.stock = 50;
+    return p;
+}
+
+// The floor: bare prepared statements, bound by hand.
+struct Bare {
+    sqlite3 *db = nullptr;
+    explicit Bare(const QString &path)
+    {
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr);
+    }
+    ~Bare() { sqlite3_close(db); }
+    sqlite3_stmt *prepare(const char *sql)
+    {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        return s;
+    }
+};
+
+void bareSave(Bare &bare, const Sale &sale)
+{
+    static sqlite3_stmt *insSale = bare.prepare(
+        "INSERT OR REPLACE INTO sales (offline_uuid, server_id, invoice_no, customer_id, customer_name, customer_phone, "
+        "subtotal_cents, discount_cents, tax_cents, rounding_cents, total_cents, paid_cents, change_cents, method, "
+        "status, cashier, note, created_at, synced_at, pdf_path) VALUES (?, NULL, NULL, NULL, NULL, NULL, ?, 0, 0, 0, "
+        "?, ?, 0, 'cash', 'completed', NULL, NULL, ?, NULL, NULL)");
+    static sqlite3_stmt *insItem = bare.prepare(
+        "INSERT INTO sale_items (sale_local_id, product_id, variant_id, name, qty, price_cents, discount_cents, "
+        "tax_rate, total_cents) VALUES (?, ?, NULL, ?, ?, ?, 0, 0, ?)");
+    static sqlite3_stmt *insOutbox = bare.prepare(
+        "INSERT INTO outbox (kind, ref, payload, created_at) VALUES ('sale', ?, ?, ?)");
+    static sqlite3_stmt *stock = bare.prepare(
+        "UPDATE products SET stock = stock - ? WHERE id = ? AND track_stock = 1");
+    const QByteArray uuid = sale.offlineUuid.toUtf8();
+    const QByteArray created = sale.createdAt.toString(Qt::ISODateWithMs).toUtf8();
+    const std::string payload = sale.toApi().dump();
+    sqlite3_exec(bare.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_bind_text(insSale, 1, uuid.constData(), -1, SQLITE_STATIC);
+    sqlite3_bind_int64(insSale, 2, sale.subtotalCents);
+    sqlite3_bind_int64(insSale, 3, sale.totalCents);
+    sqlite3_bind_int64(insSale, 4, sale.paidCents);
+    sqlite3_bind_text(insSale, 5, created.constData(), -1, SQLITE_STATIC);
+    sqlite3_step(insSale);
+    sqlite3_reset(insSale);
+    const sqlite3_int64 id = sqlite3_last_insert_rowid(bare.db);
+    for (const SaleItem &item : sale.items) {
+        const QByteArray name = item.name.toUtf8();
+        sqlite3_bind_int64(insItem, 1, id);
+        sqlite3_bind_int64(insItem, 2, *item.productId);
+        sqlite3_bind_text(insItem, 3, name.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(insItem, 4, item.qty);
+        sqlite3_bind_int64(insItem, 5, item.priceCents);
+        sqlite3_bind_int64(insItem, 6, item.lineCents());
+        sqlite3_step(insItem);
+        sqlite3_reset(insItem);
+    }
+    sqlite3_bind_text(insOutbox, 1, uuid.constData(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(insOutbox, 2, payload.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(insOutbox, 3, created.constData(), -1, SQLITE_STATIC);
+    sqlite3_step(insOutbox);
+    sqlite3_reset(insOutbox);
+    for (const SaleItem &item : sale.items) {
+        sqlite3_bind_double(stock, 1, item.qty);
+        sqlite3_bind_int64(stock, 2, *item.productId);
+        sqlite3_step(stock);
+        sqlite3_reset(stock);
+    }
+    sqlite3_exec(bare.db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void bareReplace(Bare &bare, const std::vector<Product> &products)
+{
+    sqlite3_stmt *ins = bare.prepare(
+        "INSERT OR REPLACE INTO products (id, sku, barcode, name, category_id, price_cents, cost_cents, tax_rate, "
+        "stock, track_stock, unit, image_url, variants, is_active, updated_at) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL, NULL, ?, ?)");
+    const QByteArray now = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8();
+    sqlite3_exec(bare.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (const Product &p : products) {
+        const QByteArray sku = p.sku->toUtf8(), barcode = p.barcode->toUtf8(), name = p.name.toUtf8();
+        sqlite3_bind_int64(ins, 1, p.id);
+        sqlite3_bind_text(ins, 2, sku.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 3, barcode.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 4, name.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(ins, 5, *p.categoryId);
+        sqlite3_bind_int64(ins, 6, p.priceCents);
+        sqlite3_bind_int64(ins, 7, p.costCents);
+        sqlite3_bind_double(ins, 8, p.taxRate);
+        sqlite3_bind_double(ins, 9, p.stock);
+        sqlite3_bind_int(ins, 10, p.trackStock);
+        sqlite3_bind_int(ins, 11, p.isActive);
+        sqlite3_bind_text(ins, 12, now.constData(), -1, SQLITE_STATIC);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_exec(bare.db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(ins);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temp(argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/data-bench-XXXXXX")
+                                : QDir::tempPath() + QStringLiteral("/data-bench-XXXXXX"));
+    const QString ours = temp.filePath(QStringLiteral("ours.db"));
+    const QString floorPath = temp.filePath(QStringLiteral("floor.db"));
+    Db::instance().setPath(floorPath);
+    Db::instance().handle(); // same schema for the floor
+    Db::instance().setPath(ours);
+    std::vector<Product> five;
+    for (int i = 1; i <= 5; ++i)
+        five.push_back(productNumber(i));
+    CatalogRepo::instance().replaceProducts(five);
+    Bare bare(floorPath);
+    bareReplace(bare, five);
+
+    // 1. save of a 5-line sale (alternating runs so both see the same disk).
+    const int saves = 200;
+    std::vector<double> oursMs, floorMs;
+    for (int i = 0; i < saves; ++i) {
+        const Sale sale = fiveLineSale();
+        auto t0 = Clock::now();
+        SalesRepo::instance().save(sale);
+        oursMs.push_back(msSince(t0));
+        Sale copy = sale;
+        copy.offlineUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        t0 = Clock::now();
+        bareSave(bare, copy);
+        floorMs.push_back(msSince(t0));
+    }
+    std::printf("SalesRepo::save (5 lines)        median %.3f ms, floor %.3f ms, ratio %.2f\n", median(oursMs),
+                median(floorMs), median(oursMs) / median(floorMs));
+
+    // 2. replaceProducts of 20,000 products.
+    std::vector<Product> many;
+    for (int i = 1; i <= 20000; ++i)
+        many.push_back(productNumber(i));
+    std::vector<double> replaceOurs, replaceFloor;
+    for (int round = 0; round < 3; ++round) {
+        auto t0 = Clock::now();
+        CatalogRepo::instance().replaceProducts(many);
+        replaceOurs.push_back(msSince(t0));
+        t0 = Clock::now();
+        bareReplace(bare, many);
+        replaceFloor.push_back(msSince(t0));
+    }
+    std::printf("CatalogRepo::replaceProducts 20k median %.1f ms, floor %.1f ms, ratio %.2f\n", median(replaceOurs),
+                median(replaceFloor), median(replaceOurs) / median(replaceFloor));
+
+    // 3. text search over 50,000 products.
+    many.clear();
+    for (int i = 1; i <= 50000; ++i)
+        many.push_back(productNumber(i));
+    CatalogRepo::instance().replaceProducts(many);
+    const QString queries[] = {QStringLiteral("soap"), QStringLiteral("Product 123"), QStringLiteral("SKU-4999"),
+                               QStringLiteral("4790000012"), QStringLiteral("zzz")};
+    std::vector<double> searchMs;
+    for (int round = 0; round < 40; ++round) {
+        for (const QString &q : queries) {
+            const auto t0 = Clock::now();
+            CatalogRepo::instance().products(std::nullopt, q);
+            searchMs.push_back(msSince(t0));
+        }
+    }
+    std::vector<double> bareSearchMs;
+    sqlite3_stmt *search = bare.prepare(
+        "SELECT * FROM products WHERE is_active = 1 AND (name LIKE ? OR sku LIKE ? OR barcode LIKE ?) "
+        "ORDER BY name LIMIT 200");
+    bareReplace(bare, many);
+    for (int round = 0; round < 40; ++round) {
+        for (const QString &q : queries) {
+            const QByteArray pattern = ("%" + q + "%").toUtf8();
+            const auto t0 = Clock::now();
+            for (int i = 1; i <= 3; ++i)
+                sqlite3_bind_text(search, i, pattern.constData(), -1, SQLITE_STATIC);
+            while (sqlite3_step(search) == SQLITE_ROW) {
+            }
+            sqlite3_reset(search);
+            bareSearchMs.push_back(msSince(t0));
+        }
+    }
+    std::sort(bareSearchMs.begin(), bareSearchMs.end());
+    std::printf("bare search floor                p50 %.2f ms, p95 %.2f ms\n", bareSearchMs[bareSearchMs.size() / 2],
+                bareSearchMs[bareSearchMs.size() * 95 / 100]);
+    std::sort(searchMs.begin(), searchMs.end());
+    std::printf("CatalogRepo::products query 50k  p50 %.2f ms, p95 %.2f ms (goal p95 < 16 ms)\n",
+                searchMs[searchMs.size() / 2], searchMs[searchMs.size() * 95 / 100]);
+    Db::instance().close();
+    return 0;
+}
