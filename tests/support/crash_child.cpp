@@ -1,4 +1,6 @@
 // A child process for the crash tests: it writes in a loop until it is killed.
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QStringList>
 #include <QUuid>
@@ -14,6 +16,8 @@ int main(int argc, char **argv)
     if (args.size() >= 3 && args[1] == QLatin1String("prefs")) {
         Prefs &prefs = Prefs::instance();
         prefs.open(args[2]);
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
         int64_t a = prefs.intOr(QStringLiteral("a"), 0);
         for (;;) {
             ++a;
@@ -24,6 +28,9 @@ int main(int argc, char **argv)
     }
     if (args.size() >= 3 && args[1] == QLatin1String("sales")) {
         Db::instance().setPath(args[2]);
+        Db::instance().handle();
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
         for (int64_t n = 0;; ++n) {
             Sale sale;
             sale.offlineUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);

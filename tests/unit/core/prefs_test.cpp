@@ -108,7 +108,9 @@ TEST_F(PrefsStore, SurvivesAWriterKilledMidWrite)
         QProcess child;
         child.start(QStringLiteral(CRASH_CHILD), {"prefs", file});
         ASSERT_TRUE(child.waitForStarted());
-        child.waitForFinished(20 + QRandomGenerator::global()->bounded(80));
+        // Kill it at a random moment once it is writing.
+        ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
+        child.waitForFinished(5 + QRandomGenerator::global()->bounded(100));
         child.kill();
         child.waitForFinished();
 

@@ -1,0 +1,223 @@
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "documents_fixture.h"
+#include "repo/document_repo.h"
+#include "user_error.h"
+
+namespace {
+
+class DocStoreTest : public DocumentsTest {
+protected:
+    // A document made `age` seconds before `now`, with its file when `withFile`.
+    void recordOld(const QString &kind, const QString &name, int64_t age, bool withFile = true)
+    {
+        const QString path = QDir(DocStore::instance().subFolder(DocStore::folderFor(kind))).filePath(name);
+        if (withFile) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("old");
+        }
+        SavedDocument document;
+        document.kind = kind;
+        document.title = name;
+        document.path = path;
+        document.bytes = 3;
+        document.createdAt = now.addSecs(-age);
+        DocumentRepo::instance().record(document);
+    }
+
+    QStringList titlesLeft()
+    {
+        QStringList titles;
+        for (const SavedDocument &d : DocumentRepo::instance().all(std::nullopt, std::nullopt))
+            titles << d.title;
+        titles.sort();
+        return titles;
+    }
+
+    const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(10, 30));
+    static constexpr int64_t kDay = 86400;
+};
+
+} // namespace
+
+TEST_F(DocStoreTest, CleansOnlyTheFileNameAndRecordsTheDocument)
+{
+    const SavedFile saved = DocStore::instance().save("%PDF-1.4 body", "A/B:C?.pdf", "receipt", "OFF-1 · Rs 5/6:7",
+                                                      QStringLiteral("uuid-1"));
+
+    EXPECT_EQ(saved.path, appFolder + "/Receipts/A-B-C-.pdf");
+    EXPECT_FALSE(saved.publicPath.has_value());
+    EXPECT_EQ(readAll(saved.path), "%PDF-1.4 body");
+
+    const auto documents = DocumentRepo::instance().all();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].kind, "receipt");
+    EXPECT_EQ(documents[0].title, "OFF-1 · Rs 5/6:7");
+    EXPECT_EQ(documents[0].ref, "uuid-1");
+    EXPECT_EQ(documents[0].path, saved.path);
+    EXPECT_EQ(documents[0].bytes, 13);
+    EXPECT_LE(std::abs(documents[0].createdAt.secsTo(QDateTime::currentDateTime())), 5);
+}
+
+TEST(DocStoreSafe, ReplacesReservedCharactersAndLineFeedsOnly)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"A/B:C?.pdf", "A-B-C-.pdf"},
+        {"a\\b*c\"d<e>f|g", "a-b-c-d-e-f-g"},
+        {"two\nlines.csv", "two lines.csv"},
+        {"Sales 2026-03-01 · සීනි (1).pdf", "Sales 2026-03-01 · සීනි (1).pdf"},
+        {QString(300, u'x') + ".pdf", QString(300, u'x') + ".pdf"},
+    };
+    for (const auto &[name, safe] : cases)
+        EXPECT_EQ(DocStore::_safe(name), safe) << name.toStdString();
+}
+
+TEST_F(DocStoreTest, EachKindGoesToItsFolder)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"receipt", "Receipts"}, {"invoice", "Invoices"}, {"report", "Reports"},
+        {"backup", "Backups"},   {"quotation", "Files"},  {"", "Files"},
+    };
+    for (const auto &[kind, folder] : cases) {
+        const SavedFile saved = DocStore::instance().save("x", QStringLiteral("doc.txt"), kind, "t");
+        EXPECT_EQ(saved.path, appFolder + "/" + folder + "/doc.txt") << kind;
+        EXPECT_TRUE(QFileInfo(saved.path).isFile()) << kind;
+    }
+}
+
+TEST_F(DocStoreTest, SavingTheSameNameAgainReplacesTheFileAndLeavesNothingHalfWritten)
+{
+    DocStore::instance().save(QByteArray(100000, 'a'), "day.pdf", "report", "first");
+    const SavedFile second = DocStore::instance().save("short", "day.pdf", "report", "second");
+
+    EXPECT_EQ(readAll(second.path), "short");
+    const QStringList files = QDir(appFolder + "/Reports").entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(files, QStringList{"day.pdf"}); // no temporary file left beside it
+    EXPECT_EQ(titlesLeft(), (QStringList{"first", "second"}));
+}
+
+TEST_F(DocStoreTest, AFailedSaveThrowsASentenceAndRecordsNothing)
+{
+    // A folder where the file should go: the name cannot be written.
+    ASSERT_TRUE(QDir().mkpath(appFolder + "/Reports/day.pdf"));
+    try {
+        DocStore::instance().save("bytes", "day.pdf", "report", "t");
+        FAIL() << "saved over a folder";
+    } catch (const UserError &e) {
+        EXPECT_TRUE(e.message().startsWith("Could not write ")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("day.pdf"));
+        EXPECT_TRUE(e.message().endsWith('.'));
+    }
+
+    // A file where the kind's folder should be.
+    QFile blocker(appFolder + "/Invoices");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_THROW(DocStore::instance().save("bytes", "inv.pdf", "invoice", "t"), UserError);
+
+    EXPECT_TRUE(DocumentRepo::instance().all().empty());
+}
+
+TEST_F(DocStoreTest, TheAppFolderIsIlvaraInTheUsersDocumentsFolder)
+{
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(pathOf("home")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(pathOf("home/.config")));
+    DocStore::instance().setAppFolder(QString());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = DocStore::instance().appFolder();
+    const QString receipts = DocStore::instance().subFolder("Receipts");
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+
+    EXPECT_TRUE(documents.startsWith(pathOf("home")));
+    EXPECT_EQ(folder, documents + "/Ilvara");
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QFileInfo(receipts).isDir());
+}
+
+TEST_F(DocStoreTest, PrunesDocumentsOf120DaysOrMoreButNeverBackups)
+{
+    recordOld("receipt", "exactly-120-days.pdf", 120 * kDay);
+    recordOld("receipt", "a-minute-younger.pdf", 120 * kDay - 60);
+    recordOld("invoice", "old-invoice.pdf", 200 * kDay);
+    recordOld("report", "vanished-report.pdf", 130 * kDay, false);
+    recordOld("backup", "old-backup.zip", 400 * kDay);
+    recordOld("other", "old-export.txt", 400 * kDay);
+
+    EXPECT_EQ(DocStore::instance().prune(now), 3);
+
+    EXPECT_EQ(titlesLeft(), (QStringList{"a-minute-younger.pdf", "old-backup.zip", "old-export.txt"}));
+    EXPECT_FALSE(QFile::exists(appFolder + "/Receipts/exactly-120-days.pdf"));
+    EXPECT_FALSE(QFile::exists(appFolder + "/Invoices/old-invoice.pdf"));
+    EXPECT_TRUE(QFile::exists(appFolder + "/Receipts/a-minute-younger.pdf"));
+    EXPECT_TRUE(QFile::exists(appFolder + "/Backups/old-backup.zip"));
+    EXPECT_EQ(DocStore::instance().prune(now), 0);
+}
+
+TEST_F(DocStoreTest, FolderBytesCountsRegularFilesOnly)
+{
+    DocStore::instance().save(QByteArray(1000, 'r'), "r.pdf", "receipt", "r");
+    DocStore::instance().save(QByteArray(234, 'b'), "b.zip", "backup", "b");
+    ASSERT_TRUE(QDir().mkpath(appFolder + "/Files/deeper/still"));
+    QFile hidden(appFolder + "/Files/deeper/still/.hidden");
+    ASSERT_TRUE(hidden.open(QIODevice::WriteOnly));
+    hidden.write(QByteArray(66, 'h'));
+    hidden.close();
+    // A link to a large file elsewhere is not ours to count.
+    QFile outside(pathOf("outside.bin"));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write(QByteArray(50000, 'o'));
+    outside.close();
+    ASSERT_TRUE(QFile::link(pathOf("outside.bin"), appFolder + "/Files/link.bin"));
+
+    EXPECT_EQ(DocStore::instance().folderBytes(), 1000 + 234 + 66);
+}
+
+TEST_F(DocStoreTest, SharesAndOpensThroughThePlatform)
+{
+    const SavedFile saved = DocStore::instance().save("x", "r.pdf", "receipt", "r");
+    DocStore::instance().share(saved.path, "Receipt", "Receipt OFF-1");
+    DocStore::instance().open(saved.path);
+
+    ASSERT_EQ(sharing->calls.size(), 2u);
+    EXPECT_EQ(sharing->calls[0].what, "share");
+    EXPECT_EQ(sharing->calls[0].target, saved.path);
+    EXPECT_EQ(sharing->calls[0].subject, "Receipt");
+    EXPECT_EQ(sharing->calls[0].text, "Receipt OFF-1");
+    EXPECT_EQ(sharing->calls[1].what, "open");
+    EXPECT_EQ(sharing->calls[1].target, saved.path);
+}
+
+TEST_F(DocStoreTest, AFailedOpenCarriesThePlatformsMessageAndThePath)
+{
+    sharing->failWith = "No program on this computer opens this kind of file.";
+    try {
+        DocStore::instance().open(appFolder + "/Reports/x.xlsx");
+        FAIL() << "open reported success";
+    } catch (const UserError &e) {
+        EXPECT_TRUE(e.message().contains(appFolder + "/Reports/x.xlsx")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(sharing->failWith)) << e.message().toStdString();
+    }
+    EXPECT_THROW(DocStore::instance().share(appFolder + "/Reports/x.xlsx"), UserError);
+}
+
+TEST_F(DocStoreTest, DownloadsAreNeverGrantedOnTheDesktop)
+{
+    EXPECT_FALSE(DocStore::instance().downloadsAccessGranted());
+    EXPECT_FALSE(DocStore::instance().requestDownloadsAccess());
+    EXPECT_FALSE(DocStore::instance().save("x", "r.pdf", "receipt", "r").publicPath.has_value());
+}
+
+TEST(DesktopFileSharing, RefusesToOpenAFileThatIsNotThere)
+{
+    DesktopFileSharing sharing;
+    EXPECT_FALSE(sharing.openFile("/nonexistent/ilvara/receipt.pdf"));
+    EXPECT_FALSE(sharing.errorString().isEmpty());
+    EXPECT_FALSE(sharing.shareFile("/nonexistent/ilvara/receipt.pdf", {}, {}));
+    EXPECT_FALSE(sharing.openUrl(QUrl("no scheme at all")));
+}
