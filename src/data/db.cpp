@@ -190,15 +190,22 @@ sql::Connection &Db::handle()
         return *m_connection;
     const QString file = path();
     QDir().mkpath(QFileInfo(file).absolutePath());
-    auto connection = sql::Connection::open(file);
+    auto connection = openConnection(file);
+    _migrate(*connection);
+    m_connection = std::move(connection);
+    return *m_connection;
+}
+
+std::unique_ptr<sql::Connection> Db::openConnection(const QString &path)
+{
+    auto connection = sql::Connection::open(path);
     // Every open: foreign keys so that deleting a sale deletes its lines, and a
     // full sync so a committed sale survives a power cut.
     connection->executeScript(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL;"));
     // Room for the whole catalogue in memory, so searches do not reread it.
     connection->executeScript(QStringLiteral("PRAGMA cache_size = -32000;"));
-    _migrate(*connection);
-    m_connection = std::move(connection);
-    return *m_connection;
+    connection->setBusyTimeout(5000);
+    return connection;
 }
 
 void Db::_migrate(sql::Connection &connection)

@@ -24,6 +24,10 @@ public:
     void close();
     bool isOpen() const { return bool(m_connection); }
 
+    // A second connection to an already migrated file, for work on another
+    // thread; both wait for each other's locks instead of failing.
+    static std::unique_ptr<sql::Connection> openConnection(const QString &path);
+
     // Points the database elsewhere (tests); closes the current one.
     void setPath(const QString &path);
 

@@ -3,6 +3,7 @@
 // Reading our PDFs back with poppler's tools, the way a user's viewer would.
 
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QTemporaryDir>
 
 #include "documents_fixture.h"

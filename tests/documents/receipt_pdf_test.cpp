@@ -1,7 +1,7 @@
 #include <QImage>
 
 #include "app_config.h"
-#include "docs.h"
+#include "services/docs.h"
 #include "pdf_reading.h"
 #include "repo/document_repo.h"
 #include "repo/sales_repo.h"
@@ -161,4 +161,18 @@ TEST_F(ReceiptPdfTest, SinhalaAndTamilNamesAreDrawnInFontsThatHaveTheirLetters)
     const QString fonts = pdfFonts(render(receipt(samples::sale())));
     EXPECT_TRUE(fonts.contains("NotoSansSinhala")) << fonts.toStdString();
     EXPECT_TRUE(fonts.contains("NotoSansTamil")) << fonts.toStdString();
+}
+
+TEST_F(ReceiptPdfTest, AnEmptyInvoiceNumberGivesAReceiptWithoutBars)
+{
+    Sale sale = samples::sale();
+    sale.invoiceNo = QString();
+    const QString pdf = render(receipt(sale));
+    EXPECT_EQ(pdfPages(pdf), 1);
+    EXPECT_TRUE(pdfText(pdf).contains("TOTAL"));
+    QTemporaryDir pictures;
+    QProcess zbar;
+    zbar.start("zbarimg", {"--raw", "-q", pdfPicture(pdf, pictures.path(), 300)});
+    ASSERT_TRUE(zbar.waitForFinished(60000));
+    EXPECT_NE(zbar.exitCode(), 0); // zbarimg finds no barcode
 }

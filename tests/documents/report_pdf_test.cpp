@@ -1,7 +1,7 @@
 #include <QRegularExpression>
 
 #include "app_config.h"
-#include "docs.h"
+#include "services/docs.h"
 #include "pdf_reading.h"
 #include "prefs.h"
 #include "repo/document_repo.h"
@@ -64,6 +64,18 @@ double rightEdgeOfLineWith(const QString &pdf, int page, const QString &word)
     return right;
 }
 
+// The right edge of the rightmost word on one page.
+double rightmostEdge(const QString &pdf, int page)
+{
+    const QString html = QString::fromUtf8(runTool("pdftotext", {"-bbox", "-f", QString::number(page), "-l",
+                                                                 QString::number(page), pdf, "-"}));
+    static const QRegularExpression xMax("<word [^>]*xMax=\"([\\d.]+)\"");
+    double right = -1;
+    for (auto it = xMax.globalMatch(html); it.hasNext();)
+        right = std::max(right, it.next().captured(1).toDouble());
+    return right;
+}
+
 } // namespace
 
 TEST_F(ReportPdfTest, ALongDayRunsOverPagesEachWithItsHeaderAndPageNumber)
@@ -86,7 +98,9 @@ TEST_F(ReportPdfTest, ALongDayRunsOverPagesEachWithItsHeaderAndPageNumber)
         const qsizetype columns = findAfter(text, "Reference", subtitle);
         EXPECT_GE(shop, 0);
         EXPECT_GE(columns, 0) << "header lines and then the table's header row";
-        EXPECT_TRUE(text.contains(QStringLiteral("%1 / %2").arg(page).arg(pages)));
+        // "2 / 4", which the layout mode of pdftotext closes up to "2/4".
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b%1 ?/ ?%2\\s*$").arg(page).arg(pages))))
+            << text.right(300).toStdString();
         EXPECT_NEAR(rightEdgeOfLineWith(saved.path, page, QString::number(pages)), 595.28 - 28, 1.5);
         all += text;
     }
@@ -156,4 +170,19 @@ TEST_F(ReportPdfTest, SinhalaNamesAreDrawnInAFontThatHasTheirLetters)
 {
     const SavedFile saved = Docs::instance().tableReport(headers, rows(3), "2026-03-01", {});
     EXPECT_TRUE(pdfFonts(saved.path).contains("NotoSansSinhala"));
+}
+
+TEST_F(ReportPdfTest, LongNamesWrapInsideTheirCellsAndTheTableStaysOnThePage)
+{
+    QList<QStringList> list = rows(3);
+    list[1][2] = "Wijesinghe Brothers Wholesale and Retail Grocery Suppliers of Nuwara Eliya";
+    list[2][1] = "INV-" + QString(60, u'9'); // one word too long for any column
+    const SavedFile saved = Docs::instance().tableReport(headers, list, "2026-03-01", {});
+
+    const QString text = pdfText(saved.path);
+    for (const char *word : {"Wijesinghe", "Wholesale", "Suppliers", "Nuwara", "Eliya", "REF-0001", "INV-"})
+        EXPECT_TRUE(text.contains(word)) << word;
+    EXPECT_EQ(QString(text).remove(QRegularExpression("[^9]")).size(), 60); // every digit of the long word
+    EXPECT_LE(rightmostEdge(saved.path, 1), 595.28 - 28 + 0.5);
+    EXPECT_EQ(pdfPages(saved.path), 1);
 }

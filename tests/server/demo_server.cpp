@@ -205,13 +205,13 @@ DemoServer::Run DemoServer::runToEnd(const std::vector<std::string> &options)
     return run;
 }
 
-Json saleBody(const std::string &uuid, Json items, const std::string &method,
+Json saleBody(const std::string &uuid, const std::vector<Json> &items, const std::string &method,
               std::optional<int64_t> customerId, int64_t discount, int64_t received)
 {
     Json sale = {{"offline_uuid", uuid}};
     if (customerId)
         sale["customer_id"] = *customerId;
-    sale["items"] = std::move(items);
+    sale["items"] = items;
     sale["discount"] = discount;
     sale["method"] = method;
     sale["received"] = received;

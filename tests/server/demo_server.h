@@ -77,8 +77,9 @@ private:
     std::vector<std::string> _banner;
 };
 
-// A sale body as the till sends it.
-Json saleBody(const std::string &uuid, Json items, const std::string &method = "cash",
+// A sale body as the till sends it. (Lists are std::vector<Json>: a braced
+// single Json would be copied, not wrapped in an array.)
+Json saleBody(const std::string &uuid, const std::vector<Json> &items, const std::string &method = "cash",
               std::optional<int64_t> customerId = std::nullopt, int64_t discount = 0,
               int64_t received = 0);
 Json line(std::optional<int64_t> productId, double qty, int64_t priceCents, int64_t discountCents = 0,

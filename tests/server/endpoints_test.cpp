@@ -63,7 +63,8 @@ TEST_F(ServerEndpoints, ANewCustomerIsCreatedOnceAndListed)
     EXPECT_EQ(again.json["customer"]["id"], customer["id"]);
 
     int listed = 0;
-    for (const auto &c : server->get("/pos/customers", token).json["customers"])
+    const Json customers = server->get("/pos/customers", token).json["customers"];
+    for (const auto &c : customers)
         listed += c["id"] == customer["id"];
     EXPECT_EQ(listed, 1);
 

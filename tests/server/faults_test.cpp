@@ -29,7 +29,7 @@ protected:
         return answer.json;
     }
     static Json counters() { return server->get("/_faults").json["counters"]; }
-    static Answer sync(const Json &sales, double timeoutSeconds = 10)
+    static Answer sync(const std::vector<Json> &sales, double timeoutSeconds = 10)
     {
         return server->post("/pos/sync", {{"sales", sales}}, token, timeoutSeconds);
     }
@@ -122,7 +122,7 @@ TEST_F(ServerFaults, ADelayOutlastsTheClientButTheWorkIsDone)
 TEST_F(ServerFaults, APartialAnswerNamesOnlyTheSalesItStored)
 {
     std::vector<std::string> uuids;
-    Json batch = Json::array();
+    std::vector<Json> batch;
     for (int i = 0; i < 8; ++i) {
         uuids.push_back(newUuid());
         batch.push_back(sale(uuids.back()));

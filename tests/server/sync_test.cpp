@@ -24,7 +24,7 @@ protected:
         delete dir;
     }
 
-    static Json sync(const Json &sales)
+    static Json sync(const std::vector<Json> &sales)
     {
         const Answer answer = server->post("/pos/sync", {{"sales", sales}}, token);
         EXPECT_EQ(answer.status, 200) << answer.body;
@@ -33,14 +33,16 @@ protected:
     static Json dashboard() { return server->get("/pos/dashboard", token).json; }
     static Json product(int64_t id)
     {
-        for (const auto &p : server->get("/pos/products", token).json["products"])
+        const Json products = server->get("/pos/products", token).json["products"];
+        for (const auto &p : products)
             if (p["id"] == id)
                 return p;
         return nullptr;
     }
     static int64_t due(int64_t customerId)
     {
-        for (const auto &c : server->get("/pos/customers", token).json["customers"])
+        const Json customers = server->get("/pos/customers", token).json["customers"];
+        for (const auto &c : customers)
             if (c["id"] == customerId)
                 for (const char *key : {"due", "outstanding", "balance"})
                     if (c.contains(key) && !c[key].is_null())
@@ -134,7 +136,7 @@ TEST_F(ServerSync, RefusedSalesGetAReasonAndTheRestOfTheBatchGoesThrough)
         saleBody("not-a-uuid", {item}),
         noUuid,
         notAnObject,
-        saleBody(newUuid(), Json::array()),
+        saleBody(newUuid(), {}),
         saleBody(newUuid(), {line(kSambaRice, 0, 145000)}),
         saleBody(newUuid(), {line(kSambaRice, -1, 145000)}),
         saleBody(newUuid(), {line(kSambaRice, 1, -5)}),
@@ -146,7 +148,7 @@ TEST_F(ServerSync, RefusedSalesGetAReasonAndTheRestOfTheBatchGoesThrough)
         saleBody(newUuid(), {Json("rice")}),
         saleBody(newUuid(), {item}, "cash", std::nullopt, -100),
     };
-    Json batch = Json::array();
+    std::vector<Json> batch;
     batch.push_back(saleBody(newUuid(), {item}));
     for (const auto &sale : bad)
         batch.push_back(sale);

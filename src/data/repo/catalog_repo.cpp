@@ -59,9 +59,13 @@ int64_t CatalogRepo::productCount()
 
 void CatalogRepo::replaceProducts(const std::vector<Product> &products)
 {
+    replaceProducts(products, Db::instance().handle());
+}
+
+void CatalogRepo::replaceProducts(const std::vector<Product> &products, sql::Connection &db)
+{
     if (products.empty())
         return;
-    sql::Connection &db = Db::instance().handle();
     sql::Transaction tx(db);
     const QString now = LocalTime::nowIso();
     sql::Batch batch;

@@ -8,6 +8,7 @@
 
 #include "models/category.h"
 #include "models/product.h"
+#include "sqlite/connection.h"
 
 // Products and categories as last downloaded from the server.
 class CatalogRepo {
@@ -23,6 +24,8 @@ public:
     int64_t productCount();
     // Overwrites each given record whole and adds new ones; deletes nothing.
     void replaceProducts(const std::vector<Product> &products);
+    // The same over a given connection (the catalogue download's worker thread).
+    void replaceProducts(const std::vector<Product> &products, sql::Connection &connection);
     void replaceCategories(const std::vector<Category> &categories);
 
 private:

@@ -205,6 +205,11 @@ void Connection::setUserVersion(int version)
     executeScript(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
+void Connection::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(m_db, milliseconds);
+}
+
 int64_t Connection::lastInsertId() const
 {
     return sqlite3_last_insert_rowid(m_db);

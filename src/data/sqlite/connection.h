@@ -87,6 +87,8 @@ public:
     int userVersion();
     void setUserVersion(int version);
     int64_t lastInsertId() const;
+    // How long a statement waits for another connection's lock before failing.
+    void setBusyTimeout(int milliseconds);
 
     // A prepared statement kept for the life of the connection, ready to bind.
     Statement &prepared(const QString &statement);

@@ -1,4 +1,4 @@
-#include <QCoroTask>
+#include "sync_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +11,18 @@ TEST(SecureStore, WritesReadsAndDeletesInTheKeychain)
     SecureStore &store = SecureStore::instance();
     const QString key = QStringLiteral("ilvara_test_token");
     try {
-        QCoro::waitFor(store.remove(key));
-        EXPECT_EQ(QCoro::waitFor(store.read(key)), std::nullopt);
+        syncWait(store.remove(key));
+        EXPECT_EQ(syncWait(store.read(key)), std::nullopt);
 
-        QCoro::waitFor(store.write(key, QStringLiteral("secret-1 ශ்")));
-        EXPECT_EQ(QCoro::waitFor(store.read(key)), QStringLiteral("secret-1 ශ்"));
+        syncWait(store.write(key, QStringLiteral("secret-1 ශ்")));
+        EXPECT_EQ(syncWait(store.read(key)), QStringLiteral("secret-1 ශ்"));
 
-        QCoro::waitFor(store.write(key, QStringLiteral("secret-2")));
-        EXPECT_EQ(QCoro::waitFor(store.read(key)), QStringLiteral("secret-2"));
+        syncWait(store.write(key, QStringLiteral("secret-2")));
+        EXPECT_EQ(syncWait(store.read(key)), QStringLiteral("secret-2"));
 
-        QCoro::waitFor(store.remove(key));
-        EXPECT_EQ(QCoro::waitFor(store.read(key)), std::nullopt);
-        QCoro::waitFor(store.remove(key)); // removing twice is fine
+        syncWait(store.remove(key));
+        EXPECT_EQ(syncWait(store.read(key)), std::nullopt);
+        syncWait(store.remove(key)); // removing twice is fine
     } catch (const UserError &e) {
         FAIL() << "keychain: " << e.what();
     }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
+
+#include "api_exception.h"
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+class QHttpMultiPart;
+
+// The one way the till talks to the business server: JSON over HTTP under
+// AppConfig::apiBase(), with the bearer token, a time-out per call, and every
+// failure turned into an ApiException. A payload of "nothing" is JSON null.
+class Api {
+public:
+    using Json = nlohmann::ordered_json;
+    using Timeout = std::chrono::milliseconds;
+    static constexpr Timeout kDefaultTimeout{20000};
+    static constexpr Timeout kUploadTimeout{120000};
+
+    static Api &instance();
+
+    QCoro::Task<Json> get(const QString &path, std::optional<Timeout> timeout = std::nullopt);
+    QCoro::Task<Json> post(const QString &path, const Json &body = Json::object(),
+                           std::optional<Timeout> timeout = std::nullopt);
+    // Multipart POST to "/backup/upload": the text fields in order, then the file part "file".
+    QCoro::Task<Json> upload(const QByteArray &bytes, const QList<QPair<QString, QString>> &fields,
+                             const QString &fileName);
+    // False only when the platform reports no network at all.
+    bool online() const;
+
+    QList<QPair<QByteArray, QByteArray>> _headers(bool json = true) const;
+    QUrl _uri(const QString &path) const;
+    static Json _decode(const QByteArray &text);
+    static QString _messageFrom(const Json &payload, int status);
+
+private:
+    Api();
+    enum class Verb { Get, Post, Upload };
+    QCoro::Task<Json> _send(Verb verb, QNetworkRequest request, QByteArray body, QHttpMultiPart *multipart,
+                            Timeout timeout);
+    QNetworkAccessManager *m_network;
+};

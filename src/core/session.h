@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
+
+// Who is signed in on this till and what the account allows. The token is
+// kept in the system keychain; the rest in the preference store, so the till
+// starts signed in and usable without a connection.
+class Session : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY signedInChanged)
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+    Q_PROPERTY(QString userName READ userName NOTIFY accountChanged)
+    Q_PROPERTY(QString role READ role NOTIFY accountChanged)
+
+public:
+    static Session &instance();
+    static Session *create(class QQmlEngine *, class QJSEngine *);
+
+    QCoro::Task<> restore();
+    QCoro::Task<> login(const QString &email, const QString &password);
+    QCoro::Task<> pinLogin(const QString &pin);
+    QCoro::Task<> refresh();
+    QCoro::Task<> logout();
+    static QString deviceName();
+
+    Q_INVOKABLE bool has(const QString &feature) const;
+    Q_INVOKABLE bool hasAny() const;
+
+    bool signedIn() const { return m_signedIn; }
+    int revision() const { return m_revision; }
+    QString token() const { return m_token.value_or(QString()); }
+    QString userName() const { return m_userName; }
+    QString role() const { return m_role; }
+    QSet<QString> abilities() const { return m_abilities; }
+    QSet<QString> features() const { return m_features; }
+    std::optional<QString> businessType() const { return m_businessType; }
+    std::optional<QString> retailCategory() const { return m_retailCategory; }
+
+signals:
+    void signedInChanged();
+    void revisionChanged();
+    void accountChanged();
+
+private:
+    Session() = default;
+    QCoro::Task<> _accept(const nlohmann::ordered_json &answer);
+    void _setSignedIn(bool value);
+
+    std::optional<QString> m_token;
+    QString m_userName;
+    QString m_role;
+    QSet<QString> m_abilities;
+    QSet<QString> m_features;
+    std::optional<QString> m_businessType;
+    std::optional<QString> m_retailCategory;
+    bool m_signedIn = false;
+    int m_revision = 0;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QCoroTask>
+
+// A device this computer is paired with.
+struct BluetoothDevice {
+    QString name;
+    QString mac;
+
+    bool operator==(const BluetoothDevice &) const = default;
+};
+
+// A failure of the Bluetooth system itself, with the platform's reason.
+class BluetoothError : public std::runtime_error {
+public:
+    explicit BluetoothError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Talks to a Bluetooth receipt printer. One connection is kept open and
+// reused by every job until it drops.
+class BluetoothPrinting {
+public:
+    virtual ~BluetoothPrinting() = default;
+
+    virtual QCoro::Task<bool> isOn() = 0;
+    virtual QCoro::Task<QList<BluetoothDevice>> pairedDevices() = 0;
+    // True while a connection to the device with this address is open.
+    virtual bool isConnected(const QString &mac) const = 0;
+    // False when the device could not be reached.
+    virtual QCoro::Task<bool> connectTo(QString mac) = 0;
+    // False when the device did not take every byte.
+    virtual QCoro::Task<bool> write(QByteArray bytes) = 0;
+
+    // The registered implementation; the QtBluetooth one when none was registered.
+    static BluetoothPrinting &instance();
+    static void setInstance(std::unique_ptr<BluetoothPrinting> service);
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+
+// The platform's network-connectivity report: whether there is any network at
+// all (it says nothing about whether the server can be reached).
+class Connectivity : public QObject {
+    Q_OBJECT
+public:
+    static Connectivity &instance();
+    static void setInstance(std::unique_ptr<Connectivity> connectivity);
+
+    virtual bool online() const = 0;
+
+signals:
+    void changed(bool online);
+};
+
+// Over QNetworkInformation; where no backend loads, the network counts as present.
+class QtConnectivity : public Connectivity {
+    Q_OBJECT
+public:
+    QtConnectivity();
+    bool online() const override;
+};

@@ -1,0 +1,152 @@
+#include "doc_store.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "platform/file_sharing.h"
+#include "repo/document_repo.h"
+#include "user_error.h"
+
+namespace {
+
+constexpr int64_t kKeepSeconds = 120LL * 86400;
+
+QString makeFolder(const QString &path)
+{
+    if (!QDir().mkpath(path))
+        throw UserError(QStringLiteral("Could not create the folder %1.").arg(QDir::toNativeSeparators(path)));
+    return path;
+}
+
+} // namespace
+
+DocStore &DocStore::instance()
+{
+    static DocStore store;
+    return store;
+}
+
+QString DocStore::appFolder()
+{
+    if (m_appFolder.isEmpty()) {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (documents.isEmpty())
+            throw UserError(QStringLiteral("This computer has no Documents folder to save files in."));
+        m_appFolder = QDir(documents).filePath(QStringLiteral("Ilvara"));
+    }
+    return makeFolder(m_appFolder);
+}
+
+QString DocStore::subFolder(const QString &name)
+{
+    return makeFolder(QDir(appFolder()).filePath(name));
+}
+
+QString DocStore::folderFor(const QString &kind)
+{
+    if (kind == QLatin1String("receipt"))
+        return QStringLiteral("Receipts");
+    if (kind == QLatin1String("invoice"))
+        return QStringLiteral("Invoices");
+    if (kind == QLatin1String("report"))
+        return QStringLiteral("Reports");
+    if (kind == QLatin1String("backup"))
+        return QStringLiteral("Backups");
+    return QStringLiteral("Files");
+}
+
+void DocStore::setAppFolder(const QString &folder)
+{
+    m_appFolder = folder;
+}
+
+QString DocStore::_safe(const QString &fileName)
+{
+    QString name = fileName;
+    for (QChar c : {u'\\', u'/', u':', u'*', u'?', u'"', u'<', u'>', u'|'})
+        name.replace(c, u'-');
+    name.replace(u'\n', u' ');
+    return name;
+}
+
+SavedFile DocStore::save(const QByteArray &bytes, const QString &fileName, const QString &kind, const QString &title,
+                         const std::optional<QString> &ref)
+{
+    const QString path = QDir(subFolder(folderFor(kind))).filePath(_safe(fileName));
+
+    // QSaveFile writes to a temporary name, flushes it to disk on commit and
+    // only then renames it over the real name.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw UserError(QStringLiteral("Could not write %1: %2.").arg(QDir::toNativeSeparators(path), reason));
+    }
+
+    // A public copy in the shared Downloads folder is only made where the
+    // platform grants access to it, which the desktop never does.
+    SavedDocument document;
+    document.kind = kind;
+    document.title = title;
+    document.ref = ref;
+    document.path = path;
+    document.bytes = bytes.size();
+    document.createdAt = QDateTime::currentDateTime();
+    DocumentRepo::instance().record(document);
+    return SavedFile{path, std::nullopt};
+}
+
+void DocStore::share(const QString &path, const QString &subject, const QString &text)
+{
+    FileSharing &sharing = FileSharing::instance();
+    if (!sharing.shareFile(path, subject, text))
+        throw UserError(QStringLiteral("Could not share %1: %2").arg(QDir::toNativeSeparators(path),
+                                                                      sharing.errorString()));
+}
+
+void DocStore::open(const QString &path)
+{
+    FileSharing &sharing = FileSharing::instance();
+    if (!sharing.openFile(path))
+        throw UserError(QStringLiteral("Could not open %1: %2").arg(QDir::toNativeSeparators(path),
+                                                                     sharing.errorString()));
+}
+
+int DocStore::prune(const QDateTime &now)
+{
+    const QDateTime cutOff = now.addSecs(-kKeepSeconds);
+    DocumentRepo &repo = DocumentRepo::instance();
+    int removed = 0;
+    for (const char *kind : {"receipt", "invoice", "report"}) {
+        for (const SavedDocument &document : repo.all(QString::fromLatin1(kind), std::nullopt)) {
+            if (document.createdAt > cutOff)
+                continue;
+            if (QFileInfo::exists(document.path))
+                QFile::remove(document.path); // a file that will not go is left; its record still goes
+            if (document.id)
+                repo.forget(*document.id);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+int64_t DocStore::folderBytes()
+{
+    const QString root = appFolder();
+    if (!QFileInfo(root).isReadable())
+        throw UserError(QStringLiteral("Could not read the folder %1.").arg(QDir::toNativeSeparators(root)));
+    int64_t total = 0;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isFile() && !info.isSymLink())
+            total += info.size();
+    }
+    return total;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include "saved_file.h"
+
+// The folder tree of every file the till makes for the user (the Documents
+// folder + "Ilvara", one sub-folder per kind of document), the index of
+// those files, and what a user does with one: share, open, clear out.
+// File-system failures throw UserError with a sentence for the cashier.
+class DocStore {
+public:
+    static DocStore &instance();
+
+    // Created when missing; remembered after the first call.
+    QString appFolder();
+    QString subFolder(const QString &name);
+    // "Receipts", "Invoices", "Reports", "Backups", or "Files" for any other kind.
+    static QString folderFor(const QString &kind);
+
+    // Writes the file (replacing one of the same name) so that the name never
+    // holds a half-written file, then records it in the documents index.
+    SavedFile save(const QByteArray &bytes, const QString &fileName, const QString &kind, const QString &title,
+                   const std::optional<QString> &ref = std::nullopt);
+    void share(const QString &path, const QString &subject = QString(), const QString &text = QString());
+    void open(const QString &path);
+    // Deletes receipts, invoices and reports made 120 days ago or earlier and
+    // forgets their records; backups are kept. Returns how many went.
+    int prune(const QDateTime &now = QDateTime::currentDateTime());
+    // The size of every regular file under the app folder.
+    int64_t folderBytes();
+
+    // The shared Downloads folder is never granted on the desktop.
+    bool downloadsAccessGranted() const { return false; }
+    bool requestDownloadsAccess() { return false; }
+
+    // Points the store at another app folder (tests).
+    void setAppFolder(const QString &folder);
+
+    static QString _safe(const QString &fileName);
+
+private:
+    DocStore() = default;
+    QString m_appFolder;
+};

@@ -1,0 +1,338 @@
+#include "exports.h"
+
+#include <charconv>
+#include <cmath>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <xlsxwriter.h>
+
+#include "doc_store.h"
+#include "local_time.h"
+#include "money.h"
+#include "repo/catalog_repo.h"
+#include "repo/customer_repo.h"
+#include "repo/sales_repo.h"
+#include "user_error.h"
+
+namespace {
+
+const QString kReport = QStringLiteral("report");
+
+QString textOr(const sql::Row &row, const QString &column)
+{
+    const QVariant value = row.value(column);
+    return value.isNull() ? QString() : value.toString();
+}
+
+double unitsOf(const sql::Row &row, const QString &column)
+{
+    const QVariant value = row.value(column);
+    return value.isNull() ? 0.0 : double(value.toLongLong()) / 100.0;
+}
+
+double units(int64_t cents)
+{
+    return double(cents) / 100.0;
+}
+
+QString shortestDecimal(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    char buffer[400];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    QString text = QString::fromLatin1(buffer, ec == std::errc() ? end - buffer : 0);
+    if (!text.contains(u'.'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+void appendField(QString &out, const QString &field)
+{
+    static const QRegularExpression needsQuotes(QStringLiteral("[,\"\\r\\n]"));
+    if (!field.contains(needsQuotes)) {
+        out += field;
+        return;
+    }
+    QString quoted = field;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    out += u'"';
+    out += quoted;
+    out += u'"';
+}
+
+void appendRecord(QString &out, const QVariantList &values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        appendField(out, Exports::_text(values.at(i)));
+    }
+}
+
+void check(lxw_error error)
+{
+    if (error == LXW_NO_ERROR)
+        return;
+    QString reason = QString::fromUtf8(lxw_strerror(error)).trimmed();
+    if (reason.endsWith(u'.'))
+        reason.chop(1);
+    throw UserError(QStringLiteral("Could not make the spreadsheet: %1.").arg(reason));
+}
+
+} // namespace
+
+QList<QStringList> SalesTable::textRows() const
+{
+    QList<QStringList> texts;
+    texts.reserve(rows.size());
+    for (const QVariantList &row : rows) {
+        QStringList cells;
+        cells.reserve(row.size());
+        for (const QVariant &value : row)
+            cells << Exports::_text(value);
+        texts.append(cells);
+    }
+    return texts;
+}
+
+Exports &Exports::instance()
+{
+    static Exports exports;
+    return exports;
+}
+
+QString Exports::_fileStamp(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyyMMdd-HHmm"));
+}
+
+QString Exports::_salesTitle(const QDateTime &from, const QDateTime &to)
+{
+    const QString day = QStringLiteral("yyyy-MM-dd");
+    return QStringLiteral("Sales ") + from.toString(day) + QStringLiteral(" to ") + to.toString(day);
+}
+
+SalesTable Exports::salesRows(const QDateTime &from, const QDateTime &to)
+{
+    SalesTable table;
+    table.headers = {QStringLiteral("Date"),     QStringLiteral("Reference"), QStringLiteral("Customer"),
+                     QStringLiteral("Items"),    QStringLiteral("Discount"),  QStringLiteral("Total"),
+                     QStringLiteral("Method"),   QStringLiteral("Status"),    QStringLiteral("Cashier"),
+                     QStringLiteral("Synced")};
+
+    for (const sql::Row &row : SalesRepo::instance().rowsBetween(from, to)) {
+        const QString createdAt = textOr(row, QStringLiteral("created_at"));
+        const QDateTime time = LocalTime::parse(createdAt);
+        const QString reference = row.isNull(QStringLiteral("invoice_no"))
+            ? QStringLiteral("OFF-") + textOr(row, QStringLiteral("offline_uuid")).left(8).toUpper()
+            : textOr(row, QStringLiteral("invoice_no"));
+        table.rows.append(QVariantList{
+            time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : createdAt,
+            reference,
+            textOr(row, QStringLiteral("customer_name")),
+            QString(),
+            unitsOf(row, QStringLiteral("discount_cents")),
+            unitsOf(row, QStringLiteral("total_cents")),
+            textOr(row, QStringLiteral("method")),
+            textOr(row, QStringLiteral("status")),
+            textOr(row, QStringLiteral("cashier")),
+            row.isNull(QStringLiteral("synced_at")) ? QStringLiteral("pending") : QStringLiteral("yes"),
+        });
+    }
+
+    auto totals = SalesRepo::instance().totalsBetween(from, to);
+    table.summary = {
+        {QStringLiteral("Sales"), QString::number(totals[QStringLiteral("count")])},
+        {QStringLiteral("Cash"), Money::format(totals[QStringLiteral("cash")])},
+        {QStringLiteral("Card / other"), Money::format(totals[QStringLiteral("other")])},
+        {QStringLiteral("Discounts given"), Money::format(totals[QStringLiteral("discount")])},
+        {QStringLiteral("Total"), Money::format(totals[QStringLiteral("total")])},
+    };
+    return table;
+}
+
+SavedFile Exports::salesCsv(const QDateTime &from, const QDateTime &to)
+{
+    const SalesTable table = salesRows(from, to);
+    return csv(table.headers, table.rows, _salesTitle(from, to));
+}
+
+SavedFile Exports::salesExcel(const QDateTime &from, const QDateTime &to)
+{
+    const SalesTable table = salesRows(from, to);
+    return excel(table.headers, table.rows, table.summary, _salesTitle(from, to));
+}
+
+SavedFile Exports::stockCsv()
+{
+    const QStringList headers = {QStringLiteral("SKU"),  QStringLiteral("Barcode"), QStringLiteral("Product"),
+                                 QStringLiteral("Price"), QStringLiteral("Cost"),   QStringLiteral("On hand"),
+                                 QStringLiteral("Unit")};
+    QList<QVariantList> rows;
+    for (const Product &p : CatalogRepo::instance().products(std::nullopt, QString(), 100000)) {
+        rows.append(QVariantList{
+            p.sku.value_or(QString()),
+            p.barcode.value_or(QString()),
+            p.name,
+            units(p.priceCents),
+            units(p.costCents),
+            p.trackStock ? QVariant(p.stock) : QVariant(QString()),
+            p.unit.value_or(QString()),
+        });
+    }
+    return csv(headers, rows, QStringLiteral("Stock on hand"));
+}
+
+SavedFile Exports::duesCsv()
+{
+    const QStringList headers = {QStringLiteral("Customer"), QStringLiteral("Phone"), QStringLiteral("Outstanding"),
+                                 QStringLiteral("Store credit")};
+    QList<QVariantList> rows;
+    for (const Customer &c : CustomerRepo::instance().withDues(100000))
+        rows.append(QVariantList{c.name, c.phone.value_or(QString()), units(c.dueCents), units(c.creditCents)});
+    return csv(headers, rows, QStringLiteral("Customer dues"));
+}
+
+QString Exports::_text(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return shortestDecimal(value.toDouble());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return value.toString();
+    }
+}
+
+QByteArray Exports::csvBytes(const QStringList &headers, const QList<QVariantList> &rows)
+{
+    QString text;
+    appendRecord(text, QVariantList(headers.begin(), headers.end()));
+    for (const QVariantList &row : rows) {
+        text += QStringLiteral("\r\n");
+        appendRecord(text, row);
+    }
+    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+SavedFile Exports::csv(const QStringList &headers, const QList<QVariantList> &rows, const QString &title)
+{
+    const QString fileName = _slug(title) + u'-' + _fileStamp() + QStringLiteral(".csv");
+    return DocStore::instance().save(csvBytes(headers, rows), fileName, kReport, title + QStringLiteral(" (CSV)"));
+}
+
+void Exports::_cell(lxw_worksheet *sheet, int row, int column, const QVariant &value)
+{
+    const auto r = lxw_row_t(row);
+    const auto c = lxw_col_t(column);
+    if (!value.isValid() || value.isNull())
+        return;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        check(worksheet_write_number(sheet, r, c, double(value.toLongLong()), nullptr));
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        check(worksheet_write_number(sheet, r, c, value.toDouble(), nullptr));
+        return;
+    case QMetaType::Bool:
+        check(worksheet_write_boolean(sheet, r, c, value.toBool() ? 1 : 0, nullptr));
+        return;
+    default:
+        check(worksheet_write_string(sheet, r, c, value.toString().toUtf8().constData(), nullptr));
+        return;
+    }
+}
+
+QByteArray Exports::excelBytes(const QStringList &headers, const QList<QVariantList> &rows,
+                               const QList<QPair<QString, QString>> &summary, const QString &title)
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw UserError(QStringLiteral("Could not make the spreadsheet: no room for its working files."));
+    const QByteArray path = QFile::encodeName(scratch.filePath(QStringLiteral("workbook.xlsx")));
+    QByteArray workFolder = QFile::encodeName(scratch.path());
+
+    lxw_workbook_options options{};
+    options.tmpdir = workFolder.data();
+    lxw_workbook *workbook = workbook_new_opt(path.constData(), &options);
+    if (!workbook)
+        throw UserError(QStringLiteral("Could not make the spreadsheet: the workbook could not be started."));
+
+    try {
+        // A new workbook has no sheets: adding this one leaves exactly one.
+        lxw_worksheet *sheet = workbook_add_worksheet(workbook, _sheetName(title).toUtf8().constData());
+        if (!sheet)
+            throw UserError(QStringLiteral("Could not make the spreadsheet: \"%1\" cannot name a sheet.").arg(title));
+        lxw_format *bold = workbook_add_format(workbook);
+        format_set_bold(bold);
+
+        int row = 0;
+        for (int column = 0; column < headers.size(); ++column)
+            check(worksheet_write_string(sheet, 0, lxw_col_t(column), headers.at(column).toUtf8().constData(), bold));
+        for (const QVariantList &values : rows) {
+            ++row;
+            for (int column = 0; column < values.size(); ++column)
+                _cell(sheet, row, column, values.at(column));
+        }
+        if (!summary.isEmpty()) {
+            ++row; // one empty row
+            for (const auto &[label, value] : summary) {
+                ++row;
+                check(worksheet_write_string(sheet, lxw_row_t(row), 0, label.toUtf8().constData(), bold));
+                check(worksheet_write_string(sheet, lxw_row_t(row), 1, value.toUtf8().constData(), nullptr));
+            }
+        }
+    } catch (...) {
+        workbook_close(workbook);
+        throw;
+    }
+    check(workbook_close(workbook));
+
+    QFile file(QFile::decodeName(path));
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        throw UserError(QStringLiteral("Could not read the spreadsheet back: %1.").arg(file.errorString()));
+    return file.readAll();
+}
+
+SavedFile Exports::excel(const QStringList &headers, const QList<QVariantList> &rows,
+                         const QList<QPair<QString, QString>> &summary, const QString &title)
+{
+    const QByteArray bytes = excelBytes(headers, rows, summary, title);
+    const QString fileName = _slug(title) + u'-' + _fileStamp() + QStringLiteral(".xlsx");
+    return DocStore::instance().save(bytes, fileName, kReport, title + QStringLiteral(" (Excel)"));
+}
+
+QString Exports::_slug(const QString &title)
+{
+    static const QRegularExpression others(QStringLiteral("[^A-Za-z0-9]+"));
+    static const QRegularExpression hyphens(QStringLiteral("-+"));
+    QString slug = title;
+    slug.replace(others, QStringLiteral("-"));
+    slug.replace(hyphens, QStringLiteral("-"));
+    return slug;
+}
+
+QString Exports::_sheetName(const QString &title)
+{
+    QString name = title;
+    for (QChar c : {u':', u'\\', u'/', u'?', u'*', u'[', u']'})
+        name.replace(c, u'-');
+    if (name.size() >= 32)
+        name.truncate(name.at(30).isHighSurrogate() ? 30 : 31);
+    return name;
+}

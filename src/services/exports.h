@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "saved_file.h"
+
+struct lxw_worksheet;
+
+// The sales of a period as a table: cells are text or floating numbers;
+// the summary is (label, amount text) pairs.
+struct SalesTable {
+    QStringList headers;
+    QList<QVariantList> rows;
+    QList<QPair<QString, QString>> summary;
+
+    // The rows as the CSV writes them, for the day-end PDF.
+    QList<QStringList> textRows() const;
+};
+
+// Tables written for other programs: sales, stock and dues as CSV, sales as
+// an Excel workbook. Each is saved as a "report" document. Failures of the
+// stores, the writers or the saving pass through unchanged.
+class Exports {
+public:
+    static Exports &instance();
+
+    // Sales whose time lies between `from` and `to`, both included, oldest first.
+    SalesTable salesRows(const QDateTime &from, const QDateTime &to);
+    SavedFile salesCsv(const QDateTime &from, const QDateTime &to);
+    SavedFile salesExcel(const QDateTime &from, const QDateTime &to);
+    SavedFile stockCsv();
+    SavedFile duesCsv();
+
+    SavedFile csv(const QStringList &headers, const QList<QVariantList> &rows, const QString &title);
+    SavedFile excel(const QStringList &headers, const QList<QVariantList> &rows,
+                    const QList<QPair<QString, QString>> &summary, const QString &title);
+
+    // The bytes of a CSV file: byte-order mark, quoted fields, CRLF between records.
+    static QByteArray csvBytes(const QStringList &headers, const QList<QVariantList> &rows);
+    // The bytes of an .xlsx workbook with one sheet.
+    static QByteArray excelBytes(const QStringList &headers, const QList<QVariantList> &rows,
+                                 const QList<QPair<QString, QString>> &summary, const QString &title);
+
+    static QString _slug(const QString &title);
+    static QString _sheetName(const QString &title);
+    // The text a value is written as in a CSV field: floating numbers in
+    // their shortest form with at least one decimal (1250.0, 12.5).
+    static QString _text(const QVariant &value);
+    static QString _fileStamp(const QDateTime &time = QDateTime::currentDateTime());
+
+private:
+    Exports() = default;
+    static QString _salesTitle(const QDateTime &from, const QDateTime &to);
+    // Writes one value as a typed cell; nothing for an absent value.
+    static void _cell(lxw_worksheet *sheet, int row, int column, const QVariant &value);
+};

@@ -1,0 +1,62 @@
+#include "network_printer.h"
+
+#include <QTcpSocket>
+
+#include "platform/signal_wait.h"
+#include "printer_exception.h"
+
+namespace {
+
+PrinterException failure(const QTcpSocket &socket, const QString &host, int port)
+{
+    switch (socket.error()) {
+    case QAbstractSocket::ConnectionRefusedError:
+    case QAbstractSocket::RemoteHostClosedError: // a reset shows up as this
+    case QAbstractSocket::HostNotFoundError:
+    case QAbstractSocket::SocketTimeoutError:
+    case QAbstractSocket::NetworkError:
+        return PrinterException(
+            QStringLiteral("No answer from %1:%2. Same WiFi as the printer?").arg(host).arg(port));
+    default:
+        return PrinterException(QStringLiteral("Network printer error: ") + socket.errorString());
+    }
+}
+
+bool settled(const QTcpSocket &socket)
+{
+    return socket.state() == QAbstractSocket::ConnectedState || socket.state() == QAbstractSocket::UnconnectedState;
+}
+
+} // namespace
+
+QCoro::Task<> NetworkPrinter::send(QString host, int port, QByteArray bytes)
+{
+    if (port < 1 || port > 65535)
+        throw PrinterException(
+            QStringLiteral("Network printer error: %1 is not a port number (1 to 65535).").arg(port));
+
+    // The system's own connection time-out applies; no limit of our own.
+    QTcpSocket socket;
+    socket.connectToHost(host, quint16(port));
+    while (!settled(socket))
+        co_await SignalWait(&socket, -1, &QAbstractSocket::stateChanged, &QAbstractSocket::errorOccurred);
+    if (socket.state() != QAbstractSocket::ConnectedState) {
+        const PrinterException error = failure(socket, host, port);
+        socket.abort();
+        throw error;
+    }
+
+    socket.write(bytes);
+    while (socket.bytesToWrite() > 0 && socket.state() == QAbstractSocket::ConnectedState)
+        co_await SignalWait(&socket, -1, &QIODevice::bytesWritten, &QAbstractSocket::stateChanged,
+                            &QAbstractSocket::errorOccurred);
+    if (socket.bytesToWrite() > 0 || socket.state() != QAbstractSocket::ConnectedState) {
+        const PrinterException error = failure(socket, host, port);
+        socket.abort();
+        throw error;
+    }
+
+    socket.disconnectFromHost();
+    while (socket.state() != QAbstractSocket::UnconnectedState)
+        co_await SignalWait(&socket, -1, &QAbstractSocket::stateChanged, &QAbstractSocket::errorOccurred);
+}

@@ -1,0 +1,326 @@
+#include "thermal_printer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <QRegularExpression>
+
+#include <zint.h>
+
+#include "escpos/generator.h"
+#include "network_printer.h"
+#include "platform/installed_printers.h"
+
+using escpos::Align;
+using escpos::Column;
+using escpos::Style;
+
+namespace {
+
+const Style plain;
+const Style centred{false, Align::center, 1, 1};
+const Style boldCentred{true, Align::center, 1, 1};
+const Style heading{true, Align::center, 2, 2};
+const Style right{false, Align::right, 1, 1};
+
+constexpr int barcodeHeight = 70;
+
+struct SymbolDeleter {
+    void operator()(zint_symbol *symbol) const { ZBarcode_Delete(symbol); }
+};
+
+} // namespace
+
+ThermalPrinter &ThermalPrinter::instance()
+{
+    static ThermalPrinter printer;
+    return printer;
+}
+
+PrinterConfig ThermalPrinter::config() const
+{
+    return PrinterConfig::load();
+}
+
+void ThermalPrinter::saveConfig(const PrinterConfig &config) const
+{
+    config.save();
+}
+
+const escpos::CapabilityProfile &ThermalPrinter::_caps()
+{
+    if (!m_caps)
+        m_caps = escpos::CapabilityProfile::load();
+    return *m_caps;
+}
+
+escpos::Generator ThermalPrinter::_generator(const PrinterConfig &config)
+{
+    return escpos::Generator(config.paperMm == 58 ? escpos::Paper::mm58 : escpos::Paper::mm80, _caps());
+}
+
+QByteArray ThermalPrinter::buildReceipt(const Receipt &receipt, const PrinterConfig &config)
+{
+    const bool narrow = config.paperMm == 58;
+    escpos::Generator g = _generator(config);
+    const ShopProfile &shop = receipt.shop;
+    const Sale &sale = receipt.sale;
+
+    _logo(g, shop.logoPath, narrow ? 240 : 360);
+    g.text(_ascii(shop.name), heading);
+    for (const QString &detail : {shop.address, shop.phone, shop.taxId}) {
+        if (!detail.trimmed().isEmpty())
+            g.text(_ascii(detail), centred);
+    }
+    if (receipt.copyLabel)
+        g.text(QStringLiteral("*** ") + _ascii(*receipt.copyLabel) + QStringLiteral(" ***"), boldCentred);
+    g.rule();
+    g.row({{_ascii(receipt.reference()), 7, plain}, {receipt.when().mid(5), 5, right}});
+    if (sale.cashier && !sale.cashier->isEmpty())
+        g.text(QStringLiteral("Served by ") + _ascii(*sale.cashier));
+    if (sale.customerName && !sale.customerName->isEmpty())
+        g.text(QStringLiteral("Customer: ") + _ascii(*sale.customerName));
+    g.rule();
+
+    for (const ReceiptLine &line : receipt.lines()) {
+        if (narrow) {
+            g.text(_ascii(line.name));
+            g.row({{quantityText(line.qty) + QStringLiteral(" x ") + line.unitPrice, 7, plain},
+                   {line.lineTotal, 5, right}});
+        } else {
+            g.row({{_ascii(line.name), 6, plain}, {quantityText(line.qty), 2, right}, {line.lineTotal, 4, right}});
+        }
+    }
+    g.rule();
+
+    for (const ReceiptTotal &total : receipt.totals()) {
+        const bool grand = total.label == QLatin1String("TOTAL");
+        g.row({{total.label, 7, Style{grand, Align::left, 1, 1}},
+               {total.amount, 5, Style{grand, Align::right, grand ? 2 : 1, 1}}});
+    }
+
+    if (receipt.pendingSync()) {
+        g.feed(1);
+        g.text(QStringLiteral("Offline sale - will sync"), centred);
+    }
+    const QString reference = receipt.reference();
+    if (!reference.isEmpty()) {
+        g.feed(1);
+        _barcode(g, reference, narrow ? 320 : 460);
+    }
+    if (!shop.footer.trimmed().isEmpty())
+        g.text(_ascii(shop.footer), centred);
+    g.feed(2);
+    g.cut();
+    return g.bytes();
+}
+
+QByteArray ThermalPrinter::buildKitchenTicket(const QList<ReceiptLine> &lines, const std::optional<QString> &note,
+                                              const QString &subtitle, const QString &title,
+                                              const std::optional<QString> &table, const PrinterConfig &config)
+{
+    escpos::Generator g = _generator(config);
+    g.text(_ascii(title.toUpper()), heading);
+    g.text(_ascii(subtitle), centred);
+    if (table && !table->isEmpty())
+        g.text(QStringLiteral("Table ") + *table, Style{true, Align::center, 2, 1});
+    g.rule();
+    for (const ReceiptLine &line : lines)
+        g.text(quantityText(line.qty) + QStringLiteral(" x ") + _ascii(line.name), Style{true, Align::left, 2, 1});
+    if (note && !note->trimmed().isEmpty()) {
+        g.rule();
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+        for (const QString &part : note->split(lineBreak))
+            g.text(_ascii(part));
+    }
+    g.feed(2);
+    g.cut();
+    return g.bytes();
+}
+
+QByteArray ThermalPrinter::buildTestPage(const PrinterConfig &config)
+{
+    escpos::Generator g = _generator(config);
+    g.text(QStringLiteral("Ilvara"), heading);
+    g.text(QStringLiteral("Printer test OK"), centred);
+    g.text(config.label(), centred);
+    g.feed(2);
+    g.cut();
+    return g.bytes();
+}
+
+QByteArray ThermalPrinter::drawerPulse()
+{
+    return QByteArray("\x1b\x70\x00\x19\xfa", 5);
+}
+
+QCoro::Task<> ThermalPrinter::printReceipt(Receipt receipt)
+{
+    const PrinterConfig config = this->config();
+    const QByteArray bytes = buildReceipt(receipt, config);
+    // A stored count below one still prints the receipt once.
+    const int copies = std::max(1, config.copies);
+    for (int copy = 0; copy < copies; ++copy)
+        co_await send(bytes, config);
+    if (config.drawer && receipt.sale.method == QLatin1String("cash"))
+        co_await openDrawer();
+}
+
+QCoro::Task<> ThermalPrinter::printKitchenTicket(QList<ReceiptLine> lines, std::optional<QString> note,
+                                                 QString subtitle, QString title, std::optional<QString> table)
+{
+    const PrinterConfig config = this->config();
+    const QByteArray bytes = buildKitchenTicket(lines, note, subtitle, title, table, config);
+    co_await send(bytes, config);
+}
+
+QCoro::Task<> ThermalPrinter::testPage()
+{
+    const PrinterConfig config = this->config();
+    const QByteArray bytes = buildTestPage(config);
+    co_await send(bytes, config);
+}
+
+QCoro::Task<> ThermalPrinter::openDrawer()
+{
+    co_await send(drawerPulse());
+}
+
+QCoro::Task<> ThermalPrinter::send(QByteArray bytes, std::optional<PrinterConfig> given)
+{
+    const PrinterConfig config = given ? *given : this->config();
+    if (!config.configured())
+        throw PrinterException(QStringLiteral("No printer set up yet — open Settings ▸ Printer."));
+
+    switch (config.kind) {
+    case PrinterKind::windows:
+        try {
+            InstalledPrinters::instance().send(*config.name, bytes);
+        } catch (const InstalledPrinterError &error) {
+            throw PrinterException(error.message());
+        }
+        co_return;
+    case PrinterKind::network:
+        co_await NetworkPrinter::send(*config.ip, config.port, bytes);
+        co_return;
+    case PrinterKind::bluetooth:
+        break;
+    }
+
+    BluetoothPrinting &bluetooth = BluetoothPrinting::instance();
+    try {
+        if (!bluetooth.isConnected(*config.mac)) {
+            if (!co_await bluetooth.connectTo(*config.mac))
+                throw PrinterException(QStringLiteral("Could not reach the printer. Is it on and paired?"));
+        }
+        if (!co_await bluetooth.write(bytes))
+            throw PrinterException(QStringLiteral("The printer refused the job."));
+    } catch (const PrinterException &) {
+        throw;
+    } catch (const BluetoothError &error) {
+        throw PrinterException(QStringLiteral("Bluetooth error: ") + error.message());
+    } catch (const std::exception &error) {
+        throw PrinterException(QStringLiteral("Bluetooth error: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<QList<BluetoothDevice>> ThermalPrinter::pairedPrinters()
+{
+    BluetoothPrinting &bluetooth = BluetoothPrinting::instance();
+    try {
+        if (!co_await bluetooth.isOn())
+            throw PrinterException(QStringLiteral("Turn Bluetooth on first."));
+        co_return co_await bluetooth.pairedDevices();
+    } catch (const PrinterException &) {
+        throw;
+    } catch (const BluetoothError &error) {
+        throw PrinterException(QStringLiteral("Bluetooth error: ") + error.message());
+    }
+}
+
+QString ThermalPrinter::_ascii(const QString &text)
+{
+    static const std::pair<QString, QString> replacements[] = {
+        {QStringLiteral("\u2014"), QStringLiteral("-")},  {QStringLiteral("\u2013"), QStringLiteral("-")},
+        {QStringLiteral("\u2212"), QStringLiteral("-")},  {QStringLiteral("\u2018"), QStringLiteral("'")},
+        {QStringLiteral("\u2019"), QStringLiteral("'")},  {QStringLiteral("\u201c"), QStringLiteral("\"")},
+        {QStringLiteral("\u201d"), QStringLiteral("\"")}, {QStringLiteral("\u00d7"), QStringLiteral("x")},
+        {QStringLiteral("\u2022"), QStringLiteral("*")},  {QStringLiteral("\u2026"), QStringLiteral("...")},
+        {QStringLiteral("\u00b0"), QStringLiteral(" deg")}, {QStringLiteral("\u00ae"), QString()},
+        {QStringLiteral("\u2122"), QString()},            {QStringLiteral("\u20b9"), QStringLiteral("Rs")},
+    };
+    QString folded = text;
+    for (const auto &[from, to] : replacements)
+        folded.replace(from, to);
+    // "Rs." loses its dot wherever it stands, in any case, so "Mrs." becomes "Mrs" too.
+    static const QRegularExpression rupees(QStringLiteral("(rs)\\."), QRegularExpression::CaseInsensitiveOption);
+    folded.replace(rupees, QStringLiteral("\\1"));
+
+    QString out;
+    out.reserve(folded.size());
+    for (const char32_t point : folded.toUcs4())
+        out.append(point < 32 || point > 126 ? QLatin1Char(' ') : QChar(char16_t(point)));
+    while (!out.isEmpty() && out.back().isSpace())
+        out.chop(1);
+    return out;
+}
+
+void ThermalPrinter::_logo(escpos::Generator &generator, const std::optional<QString> &path, int width)
+{
+    if (!path || path->isEmpty())
+        return;
+    QImage picture;
+    if (!picture.load(*path) || picture.width() <= 0 || picture.height() <= 0)
+        return;
+    const int height = std::max(1, int(std::lround(double(picture.height()) * width / picture.width())));
+    generator.image(picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+QImage ThermalPrinter::_barcodeImage(const QString &text, int width)
+{
+    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
+    if (!symbol || width <= 0)
+        return {};
+    symbol->symbology = BARCODE_CODE128;
+    symbol->input_mode = UNICODE_MODE;
+    symbol->show_hrt = 0;
+    const QByteArray data = text.toUtf8();
+    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()))
+        >= ZINT_ERROR)
+        return {};
+    if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector)
+        return {};
+    const zint_vector &vector = *symbol->vector;
+    if (vector.width <= 0 || vector.height <= 0)
+        return {};
+
+    QImage picture(width, barcodeHeight, QImage::Format_RGB888);
+    picture.fill(Qt::white);
+    const double scaleX = double(width) / vector.width;
+    const double scaleY = double(barcodeHeight) / vector.height;
+    for (const zint_vector_rect *bar = vector.rectangles; bar; bar = bar->next) {
+        const double x = bar->x * scaleX;
+        const double y = bar->y * scaleY;
+        const double w = bar->width * scaleX;
+        const double h = bar->height * scaleY;
+        const int left = std::max(0, int(std::lround(x)));
+        const int top = std::max(0, int(std::lround(y)));
+        const int rightEdge = std::min(width - 1, int(std::lround(x + w)) - 1);
+        const int bottom = std::min(barcodeHeight - 1, int(std::lround(y + h)) - 1);
+        for (int row = top; row <= bottom; ++row) {
+            uchar *line = picture.scanLine(row);
+            for (int column = left; column <= rightEdge; ++column)
+                std::fill_n(line + column * 3, 3, uchar(0));
+        }
+    }
+    return picture;
+}
+
+void ThermalPrinter::_barcode(escpos::Generator &generator, const QString &text, int width)
+{
+    const QImage picture = _barcodeImage(text, width);
+    if (!picture.isNull())
+        generator.image(picture);
+    generator.text(_ascii(text), centred);
+}

@@ -1,0 +1,321 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include "app_config.h"
+#include "db.h"
+#include "documents_fixture.h"
+#include "repo/catalog_repo.h"
+#include "repo/customer_repo.h"
+#include "repo/document_repo.h"
+#include "repo/sales_repo.h"
+#include "sample_sale.h"
+#include "services/exports.h"
+
+namespace {
+
+const char *kReadCsv = R"(
+import csv, json, sys
+raw = open(sys.argv[1], 'rb').read()
+with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:
+    rows = list(csv.reader(f))
+print(json.dumps({'bom': raw[:3] == b'\xef\xbb\xbf', 'endsWithLineBreak': raw.endswith(b'\n'),
+                  'bareLineFeeds': raw.count(b'\n') - raw.count(b'\r\n'), 'rows': rows}))
+)";
+
+const char *kReadXlsx = R"(
+import json, sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+sheet = book[book.sheetnames[0]]
+rows = [[{'type': type(v).__name__, 'value': v} for v in row] for row in sheet.iter_rows(values_only=True)]
+print(json.dumps({'sheets': book.sheetnames, 'rows': rows}))
+)";
+
+QJsonObject readBack(const char *script, const QString &path)
+{
+    return QJsonDocument::fromJson(runPython(QString::fromLatin1(script), {path})).object();
+}
+
+QStringList texts(const QJsonValue &row)
+{
+    QStringList list;
+    for (const QJsonValue &v : row.toArray())
+        list << v.toString();
+    return list;
+}
+
+const QStringList kSalesHeaders = {"Date",   "Reference", "Customer", "Items",   "Discount",
+                                   "Total",  "Method",    "Status",   "Cashier", "Synced"};
+
+class ExportsTest : public DocumentsTest {
+protected:
+    void SetUp() override
+    {
+        DocumentsTest::SetUp();
+        AppConfig::load();
+    }
+
+    // Three sales on 1 March 2026 and one on the 2nd.
+    void storeSales()
+    {
+        Sale first = samples::sale(); // 1,250.00 cash, discount 300.00
+        first.createdAt = day.addSecs(9 * 3600 + 15 * 60);
+        SalesRepo::instance().save(first);
+
+        Sale second = samples::sale();
+        second.offlineUuid = "aa11bb22-0000-4000-8000-000000000002";
+        second.customerName = "සුනිල් ස්ටෝර්ස්";
+        second.method = "card";
+        second.discountCents = 0;
+        second.totalCents = 4550;
+        second.createdAt = day.addSecs(13 * 3600);
+        SalesRepo::instance().save(second);
+        SalesRepo::instance().markSynced(second.offlineUuid, QStringLiteral("INV-2026-0042"));
+
+        Sale third = samples::sale();
+        third.offlineUuid = "cc33dd44-0000-4000-8000-000000000003";
+        third.customerName = "முருகன் கடை";
+        third.cashier.reset();
+        third.discountCents = 0;
+        third.totalCents = 1;
+        third.createdAt = day.addSecs(23 * 3600 + 59 * 60);
+        SalesRepo::instance().save(third);
+
+        Sale nextDay = samples::sale();
+        nextDay.offlineUuid = "ee55ff66-0000-4000-8000-000000000004";
+        nextDay.createdAt = day.addDays(1).addSecs(1);
+        SalesRepo::instance().save(nextDay);
+    }
+
+    const QDateTime day = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+    const QDateTime nextMidnight = day.addDays(1);
+};
+
+} // namespace
+
+TEST_F(ExportsTest, SalesRowsFollowTheTableAndItsSummary)
+{
+    storeSales();
+    const SalesTable table = Exports::instance().salesRows(day, nextMidnight);
+
+    EXPECT_EQ(table.headers, kSalesHeaders);
+    ASSERT_EQ(table.rows.size(), 3);
+    const QVariantList &first = table.rows[0];
+    EXPECT_EQ(first[0].toString(), "2026-03-01 09:15");
+    EXPECT_EQ(first[1].toString(), "OFF-3F2A9C1B");
+    EXPECT_EQ(first[2].toString(), "Kamal \"KP\" Perera, Jr");
+    EXPECT_EQ(first[3].toString(), "");
+    EXPECT_EQ(first[4].typeId(), QMetaType::Double);
+    EXPECT_EQ(first[4].toDouble(), 300.0);
+    EXPECT_EQ(first[5].toDouble(), 1250.0);
+    EXPECT_EQ(first[6].toString(), "cash");
+    EXPECT_EQ(first[7].toString(), "completed");
+    EXPECT_EQ(first[8].toString(), "Nimal");
+    EXPECT_EQ(first[9].toString(), "pending");
+    EXPECT_EQ(table.rows[1][1].toString(), "INV-2026-0042");
+    EXPECT_EQ(table.rows[1][9].toString(), "yes");
+    EXPECT_EQ(table.rows[2][8].toString(), "");
+    EXPECT_EQ(table.textRows()[1][5], "45.5"); // as the day-end PDF prints it
+
+    const QList<QPair<QString, QString>> summary = {{"Sales", "3"},
+                                                   {"Cash", "Rs. 1,250.01"},
+                                                   {"Card / other", "Rs. 45.50"},
+                                                   {"Discounts given", "Rs. 300.00"},
+                                                   {"Total", "Rs. 1,295.51"}};
+    EXPECT_EQ(table.summary, summary);
+}
+
+TEST_F(ExportsTest, SalesCsvReadsBackWithNamesIntact)
+{
+    storeSales();
+    const SavedFile saved = Exports::instance().salesCsv(day, nextMidnight);
+
+    const QString name = QFileInfo(saved.path).fileName();
+    EXPECT_TRUE(QRegularExpression("^Sales-2026-03-01-to-2026-03-02-\\d{8}-\\d{4}\\.csv$").match(name).hasMatch())
+        << name.toStdString();
+    EXPECT_EQ(QFileInfo(saved.path).dir().dirName(), "Reports");
+    const auto documents = DocumentRepo::instance().all();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].title, "Sales 2026-03-01 to 2026-03-02 (CSV)");
+    EXPECT_EQ(documents[0].kind, "report");
+
+    const QJsonObject csv = readBack(kReadCsv, saved.path);
+    EXPECT_TRUE(csv["bom"].toBool());
+    EXPECT_FALSE(csv["endsWithLineBreak"].toBool());
+    EXPECT_EQ(csv["bareLineFeeds"].toInt(), 0);
+    const QJsonArray rows = csv["rows"].toArray();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(texts(rows[0]), kSalesHeaders);
+    EXPECT_EQ(texts(rows[1]), (QStringList{"2026-03-01 09:15", "OFF-3F2A9C1B", "Kamal \"KP\" Perera, Jr", "", "300.0",
+                                           "1250.0", "cash", "completed", "Nimal", "pending"}));
+    EXPECT_EQ(texts(rows[2])[2], "සුනිල් ස්ටෝර්ස්");
+    EXPECT_EQ(texts(rows[2])[5], "45.5");
+    EXPECT_EQ(texts(rows[3])[2], "முருகன் கடை");
+    EXPECT_EQ(texts(rows[3])[5], "0.01");
+
+    // The raw form: quoted where needed, doubled quotes, CRLF between records.
+    const QByteArray raw = readAll(saved.path);
+    EXPECT_TRUE(raw.contains("\r\n2026-03-01 09:15,OFF-3F2A9C1B,\"Kamal \"\"KP\"\" Perera, Jr\",,300.0,1250.0,cash,"));
+}
+
+TEST_F(ExportsTest, ADayWithoutSalesIsOnlyTheHeaderLine)
+{
+    const SavedFile saved = Exports::instance().salesCsv(day, nextMidnight);
+    EXPECT_EQ(readAll(saved.path), "\xEF\xBB\xBF" "Date,Reference,Customer,Items,Discount,Total,Method,Status,Cashier,Synced");
+}
+
+TEST_F(ExportsTest, CsvFieldsSurviveASpreadsheetReader)
+{
+    const QList<QVariantList> rows = {
+        {"plain", "with, comma", "with \"quotes\"", "two\nlines", "carriage\rreturn", "සීනි, பால்"},
+        {1250.0, 12.5, 0.1, 0.0, -3.25, 1e-7},
+        {qlonglong(42), 7, true, QVariant(), QString(), 1.0 / 3},
+    };
+    const QString path = pathOf("fields.csv");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Exports::csvBytes({"a", "b", "c", "d", "e", "f"}, rows));
+    file.close();
+
+    const QJsonArray read = readBack(kReadCsv, path)["rows"].toArray();
+    ASSERT_EQ(read.size(), 4);
+    EXPECT_EQ(texts(read[1]), (QStringList{"plain", "with, comma", "with \"quotes\"", "two\nlines", "carriage\rreturn",
+                                           "සීනි, பால்"}));
+    EXPECT_EQ(texts(read[2]), (QStringList{"1250.0", "12.5", "0.1", "0.0", "-3.25", "0.0000001"}));
+    EXPECT_EQ(texts(read[3]), (QStringList{"42", "7", "true", "", "", "0.3333333333333333"}));
+}
+
+TEST_F(ExportsTest, SalesWorkbookHasOneNamedSheetWithTypedCellsAndTheSummary)
+{
+    storeSales();
+    const SavedFile saved = Exports::instance().salesExcel(day, nextMidnight);
+
+    EXPECT_TRUE(QRegularExpression("^Sales-2026-03-01-to-2026-03-02-\\d{8}-\\d{4}\\.xlsx$")
+                    .match(QFileInfo(saved.path).fileName())
+                    .hasMatch());
+    EXPECT_EQ(DocumentRepo::instance().all()[0].title, "Sales 2026-03-01 to 2026-03-02 (Excel)");
+
+    const QJsonObject book = readBack(kReadXlsx, saved.path);
+    EXPECT_EQ(book["sheets"].toArray(), QJsonArray{"Sales 2026-03-01 to 2026-03-02"});
+    const QJsonArray rows = book["rows"].toArray();
+    ASSERT_EQ(rows.size(), 1 + 3 + 1 + 5);
+
+    auto cell = [&](int row, int column) { return rows[row].toArray()[column].toObject(); };
+    for (int c = 0; c < kSalesHeaders.size(); ++c) {
+        EXPECT_EQ(cell(0, c)["type"].toString(), "str");
+        EXPECT_EQ(cell(0, c)["value"].toString(), kSalesHeaders[c]);
+    }
+    EXPECT_EQ(cell(1, 1)["value"].toString(), "OFF-3F2A9C1B");
+    EXPECT_EQ(cell(1, 2)["value"].toString(), "Kamal \"KP\" Perera, Jr");
+    EXPECT_EQ(cell(1, 3)["type"].toString(), "NoneType"); // "Items" is always empty
+    EXPECT_TRUE(cell(1, 5)["type"].toString() == "int" || cell(1, 5)["type"].toString() == "float");
+    EXPECT_EQ(cell(1, 5)["value"].toDouble(), 1250.0);
+    EXPECT_EQ(cell(2, 5)["value"].toDouble(), 45.5);
+    EXPECT_EQ(cell(3, 2)["value"].toString(), "முருகன் கடை");
+
+    EXPECT_EQ(cell(4, 0)["type"].toString(), "NoneType"); // one empty row before the summary
+    const std::pair<const char *, const char *> summary[] = {{"Sales", "3"},
+                                                             {"Cash", "Rs. 1,250.01"},
+                                                             {"Card / other", "Rs. 45.50"},
+                                                             {"Discounts given", "Rs. 300.00"},
+                                                             {"Total", "Rs. 1,295.51"}};
+    for (int n = 0; n < 5; ++n) {
+        EXPECT_EQ(cell(5 + n, 0)["value"].toString(), summary[n].first);
+        EXPECT_EQ(cell(5 + n, 1)["type"].toString(), "str");
+        EXPECT_EQ(cell(5 + n, 1)["value"].toString(), summary[n].second);
+    }
+}
+
+TEST_F(ExportsTest, CellsKeepTheirTypesAndSheetNamesFollowTheTitle)
+{
+    const QList<QVariantList> rows = {{qlonglong(7), 2.5, true, QVariant(), "text"}};
+    const QString title = "Stock/returns: March [draft] *final* and more";
+    const SavedFile saved = Exports::instance().excel({"a", "b", "c", "d", "e"}, rows, {}, title);
+
+    const QJsonObject book = readBack(kReadXlsx, saved.path);
+    EXPECT_EQ(book["sheets"].toArray(), QJsonArray{"Stock-returns- March -draft- -f"});
+    const QJsonArray values = book["rows"].toArray()[1].toArray();
+    EXPECT_EQ(values[0].toObject()["type"].toString(), "int");
+    EXPECT_EQ(values[0].toObject()["value"].toInt(), 7);
+    EXPECT_EQ(values[1].toObject()["type"].toString(), "float");
+    EXPECT_EQ(values[2].toObject()["type"].toString(), "bool");
+    EXPECT_EQ(values[3].toObject()["type"].toString(), "NoneType");
+    EXPECT_EQ(values[4].toObject()["value"].toString(), "text");
+    EXPECT_EQ(book["rows"].toArray().size(), 2); // no summary, no empty row
+}
+
+TEST(ExportNames, SlugsAndSheetNames)
+{
+    const std::pair<QString, QString> slugs[] = {
+        {"Sales 2026-03-01 to 2026-03-02", "Sales-2026-03-01-to-2026-03-02"},
+        {"Stock on hand", "Stock-on-hand"},
+        {" -- Customer dues!! ", "-Customer-dues-"},
+        {"සීනි sales", "-sales"},
+    };
+    for (const auto &[title, slug] : slugs)
+        EXPECT_EQ(Exports::_slug(title), slug) << title.toStdString();
+
+    const std::pair<QString, QString> sheets[] = {
+        {"Sales 2026-03-01 to 2026-03-02", "Sales 2026-03-01 to 2026-03-02"}, // 30 characters stay
+        {QString(31, u'x'), QString(31, u'x')},
+        {QString(32, u'y'), QString(31, u'y')},
+        {"Sales 2026/03/01 to 2026/03/02 and the next forty", "Sales 2026-03-01 to 2026-03-02 "},
+        {"a:b\\c/d?e*f[g]h", "a-b-c-d-e-f-g-h"},
+    };
+    for (const auto &[title, sheet] : sheets)
+        EXPECT_EQ(Exports::_sheetName(title), sheet) << title.toStdString();
+}
+
+TEST_F(ExportsTest, StockCsvLeavesOnHandEmptyForProductsWithoutStock)
+{
+    Product rice;
+    rice.id = 1;
+    rice.name = "Rice, red \"Suwandel\"";
+    rice.sku = "RICE-5";
+    rice.barcode = "4790001";
+    rice.priceCents = 125000;
+    rice.costCents = 98050;
+    rice.stock = 12.5;
+    rice.unit = "kg";
+    Product service;
+    service.id = 2;
+    service.name = "සේවා ගාස්තුව";
+    service.priceCents = 50000;
+    service.trackStock = false;
+    CatalogRepo::instance().replaceProducts({rice, service});
+
+    const SavedFile saved = Exports::instance().stockCsv();
+    EXPECT_TRUE(QFileInfo(saved.path).fileName().startsWith("Stock-on-hand-"));
+    EXPECT_EQ(DocumentRepo::instance().all()[0].title, "Stock on hand (CSV)");
+
+    const QJsonArray rows = readBack(kReadCsv, saved.path)["rows"].toArray();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(texts(rows[0]), (QStringList{"SKU", "Barcode", "Product", "Price", "Cost", "On hand", "Unit"}));
+    EXPECT_EQ(texts(rows[1]), (QStringList{"RICE-5", "4790001", "Rice, red \"Suwandel\"", "1250.0", "980.5", "12.5", "kg"}));
+    EXPECT_EQ(texts(rows[2]), (QStringList{"", "", "සේවා ගාස්තුව", "500.0", "0.0", "", ""}));
+}
+
+TEST_F(ExportsTest, DuesCsvListsWhoOwesLargestFirst)
+{
+    Customer small;
+    small.id = 1;
+    small.name = "Perera, Sunil";
+    small.phone = "0771234567";
+    small.dueCents = 1050;
+    Customer large;
+    large.id = 2;
+    large.name = "முருகன்";
+    large.phone = "0779876543";
+    large.dueCents = 250000;
+    large.creditCents = 500;
+    CustomerRepo::instance().replaceAll({small, large});
+
+    const SavedFile saved = Exports::instance().duesCsv();
+    EXPECT_EQ(DocumentRepo::instance().all()[0].title, "Customer dues (CSV)");
+    const QJsonArray rows = readBack(kReadCsv, saved.path)["rows"].toArray();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(texts(rows[0]), (QStringList{"Customer", "Phone", "Outstanding", "Store credit"}));
+    EXPECT_EQ(texts(rows[1]), (QStringList{"முருகன்", "0779876543", "2500.0", "5.0"}));
+    EXPECT_EQ(texts(rows[2]), (QStringList{"Perera, Sunil", "0771234567", "10.5", "0.0"}));
+}

@@ -1,0 +1,148 @@
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QSysInfo>
+
+#include "canned_http_server.h"
+#include "e2e_fixture.h"
+#include "secure_store.h"
+
+using Json = nlohmann::ordered_json;
+
+class SessionTest : public E2eTest {
+protected:
+    void SetUp() override
+    {
+        E2eTest::SetUp();
+        useServer(server.address());
+    }
+    DemoServerProcess server{{"--owner-name", "Sunil Perera", "--business", "Perera Stores", "--business-type",
+                              "retail", "--retail-category", "supermarket", "--features", "pos,crm_basic"}};
+    Session &session = Session::instance();
+};
+
+TEST_F(SessionTest, SignInWithEmailStoresTheTokenAndTheAccount)
+{
+    QSignalSpy signedIn(&session, &Session::signedInChanged);
+    wait(session.login("  " + DemoServerProcess::ownerEmail() + " ", DemoServerProcess::ownerPassword()));
+    EXPECT_TRUE(session.signedIn());
+    EXPECT_EQ(signedIn.count(), 1);
+    EXPECT_EQ(session.userName(), "Sunil Perera");
+    EXPECT_EQ(session.features(), QSet<QString>({"pos", "crm_basic"}));
+    EXPECT_TRUE(session.has("crm_basic"));
+    EXPECT_FALSE(session.hasAny());
+    EXPECT_EQ(session.businessType(), "retail");
+    EXPECT_EQ(AppConfig::businessName(), "Perera Stores");
+    EXPECT_EQ(Shop::instance().current().id, "grocery"); // the account's default, applied once
+
+    // The token lives in the keychain, never in the preferences.
+    const auto stored = wait(SecureStore::instance().read("token"));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(*stored, session.token());
+    QFile prefs(Prefs::instance().path());
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    const QByteArray text = prefs.readAll();
+    EXPECT_FALSE(text.contains(session.token().toUtf8()));
+    EXPECT_TRUE(text.contains("\"me_cache\""));
+
+    // A restart restores the session without asking the server.
+    server.stop();
+    wait(session.restore());
+    EXPECT_TRUE(session.signedIn());
+    EXPECT_EQ(session.userName(), "Sunil Perera");
+    EXPECT_EQ(session.features().size(), 2);
+}
+
+TEST_F(SessionTest, AWrongPasswordShowsTheServersMessageAndStaysSignedOut)
+{
+    const ApiException e = failure(session.login(DemoServerProcess::ownerEmail(), "wrong-password"));
+    EXPECT_FALSE(e.offline());
+    EXPECT_FALSE(e.message().isEmpty());
+    EXPECT_NE(e.message(), "Some details were not accepted."); // the server's own words
+    EXPECT_FALSE(session.signedIn());
+    EXPECT_EQ(wait(SecureStore::instance().read("token")), std::nullopt);
+
+    // The password is sent exactly as typed.
+    EXPECT_FALSE(failure(session.login(DemoServerProcess::ownerEmail(), " " + DemoServerProcess::ownerPassword()))
+                     .offline());
+}
+
+TEST_F(SessionTest, PinSignInAndSignOutRevokesTheToken)
+{
+    wait(session.pinLogin(DemoServerProcess::pin()));
+    ASSERT_TRUE(session.signedIn());
+    const QString token = session.token();
+    wait(session.logout());
+    EXPECT_FALSE(session.signedIn());
+    EXPECT_TRUE(session.token().isEmpty());
+    EXPECT_EQ(wait(SecureStore::instance().read("token")), std::nullopt);
+    EXPECT_EQ(session.userName().isEmpty(), false); // the name stays until the next refresh
+
+    // The server no longer takes the old token.
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(server.address() + "/api/me"));
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    QNetworkReply *reply = network.get(request);
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 401);
+    delete reply;
+}
+
+TEST_F(SessionTest, SignOutWithNoConnectionStillSignsOut)
+{
+    wait(session.pinLogin(DemoServerProcess::pin()));
+    server.stop();
+    wait(session.logout());
+    EXPECT_FALSE(session.signedIn());
+    EXPECT_EQ(wait(SecureStore::instance().read("token")), std::nullopt);
+}
+
+TEST_F(SessionTest, DeviceNameIsTheHostAndTheSystem)
+{
+    const QString name = Session::deviceName();
+    EXPECT_TRUE(name.startsWith(QSysInfo::machineHostName() + " (")) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(')'));
+}
+
+class SessionCannedTest : public E2eTest {
+protected:
+    CannedHttpServer canned;
+    Session &session = Session::instance();
+};
+
+TEST_F(SessionCannedTest, NoTokenInTheAnswerIsAFailureThatChangesNothing)
+{
+    useServer(canned.address());
+    canned.queue(200, R"({"name": "Nobody"})");
+    const ApiException e = failure(session.login("a@b.lk", "pw"));
+    EXPECT_EQ(e.message(), "The server did not issue a token.");
+    EXPECT_FALSE(session.signedIn());
+    EXPECT_NE(session.userName(), "Nobody");
+    EXPECT_TRUE(canned.requests().first().contains(R"("email":"a@b.lk","password":"pw","device_name":)"));
+}
+
+TEST_F(SessionCannedTest, ReorderedFeaturesDoNotRaiseTheRevision)
+{
+    useServer(canned.address());
+    canned.queue(200, R"({"token": "t1", "name": "Kumari"})");
+    canned.queue(200, R"({"name": "Kumari", "role": "cashier", "features": ["a", "b"], "business_type": ""})");
+    canned.queue(200, R"({"features": ["b", "a", "a"]})");
+    canned.queue(200, R"({"features": []})");
+    canned.queue(200, R"([1, 2])");
+    wait(session.login("k@shop.lk", "pw"));
+    const int revision = session.revision();
+    EXPECT_EQ(session.role(), "cashier");
+    EXPECT_EQ(session.businessType(), std::nullopt);
+    wait(session.refresh());
+    EXPECT_EQ(session.revision(), revision);
+    EXPECT_EQ(session.userName(), "Kumari"); // no name in the answer: unchanged
+    EXPECT_EQ(session.role(), "");           // no role: cleared
+    wait(session.refresh());
+    EXPECT_EQ(session.revision(), revision + 1);
+    EXPECT_TRUE(session.has("anything")); // no features: everything is shown
+    EXPECT_TRUE(session.hasAny());
+    wait(session.refresh()); // not an object: nothing changes
+    EXPECT_EQ(session.userName(), "Kumari");
+}

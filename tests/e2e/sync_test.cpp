@@ -1,0 +1,206 @@
+#include <QSignalSpy>
+#include <QUuid>
+
+#include "e2e_fixture.h"
+#include "local_time.h"
+#include "repo/catalog_repo.h"
+#include "repo/customer_repo.h"
+#include "repo/sales_repo.h"
+#include "sync.h"
+
+using Json = nlohmann::ordered_json;
+
+class SyncTest : public E2eTest {
+protected:
+    void SetUp() override
+    {
+        E2eTest::SetUp();
+        useServer(server.address());
+        wait(Session::instance().pinLogin(DemoServerProcess::pin()));
+        wait(sync.pullCatalogue());
+    }
+    void TearDown() override
+    {
+        sync.stop();
+        E2eTest::TearDown();
+    }
+
+    // A sale of the first catalogue product, saved as the till saves it.
+    Sale saveSale(const QString &method = "cash")
+    {
+        const Product p = CatalogRepo::instance().products().front();
+        Sale sale;
+        sale.offlineUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        SaleItem item;
+        item.productId = p.id;
+        item.name = p.name;
+        item.qty = 1;
+        item.priceCents = p.priceCents;
+        sale.items = {item};
+        sale.subtotalCents = sale.totalCents = sale.paidCents = p.priceCents;
+        sale.method = method;
+        sale.createdAt = QDateTime::currentDateTime();
+        return SalesRepo::instance().save(sale);
+    }
+    int64_t outbox(const QString &where = "1 = 1")
+    {
+        return Db::instance().handle().scalar("SELECT COUNT(*) FROM outbox WHERE " + where).toLongLong();
+    }
+    int64_t tries(const QString &ref)
+    {
+        return Db::instance().handle().scalar("SELECT tries FROM outbox WHERE ref = ?", {ref}).toLongLong();
+    }
+
+    DemoServerProcess server;
+    Sync &sync = Sync::instance();
+};
+
+TEST_F(SyncTest, CatalogueDownloadFillsTheTablesAndRecordsTheTime)
+{
+    EXPECT_GE(CatalogRepo::instance().productCount(), 50);
+    EXPECT_FALSE(CatalogRepo::instance().categories().empty());
+    EXPECT_FALSE(CustomerRepo::instance().search("").empty());
+    EXPECT_FALSE(CustomerRepo::instance().withDues().empty());
+    const auto first = sync.lastCatalogueSync();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_LE(first->secsTo(QDateTime::currentDateTime()), 60);
+
+    // A download that fails at the categories keeps the earlier time.
+    server.setFaults({{"paths", {"/pos/categories"}}, {"fail_before_rate", 1}});
+    Db::instance().put("catalogue_synced_at", "2025-01-01T08:00:00.000");
+    EXPECT_FALSE(failure(sync.pullCatalogue()).offline());
+    EXPECT_EQ(LocalTime::toIso(*sync.lastCatalogueSync()), "2025-01-01T08:00:00.000");
+    Db::instance().put("catalogue_synced_at", "not a time");
+    EXPECT_EQ(sync.lastCatalogueSync(), std::nullopt);
+}
+
+TEST_F(SyncTest, SixtySalesGoFiftyThenTen)
+{
+    for (int i = 0; i < 60; ++i)
+        saveSale();
+    sync.refreshPending();
+    EXPECT_EQ(sync.pending(), 60);
+    wait(sync.drain());
+    EXPECT_EQ(sync.pending(), 10);
+    EXPECT_EQ(SalesRepo::instance().unsyncedCount(), 10);
+    const Sale synced = SalesRepo::instance().recent(100).back();
+    ASSERT_TRUE(synced.invoiceNo.has_value());
+    EXPECT_EQ(synced.reference(), *synced.invoiceNo);
+    wait(sync.drain());
+    EXPECT_EQ(sync.pending(), 0);
+    EXPECT_EQ(SalesRepo::instance().unsyncedCount(), 0);
+}
+
+TEST_F(SyncTest, APartialAnswerLeavesTheRestQueuedUntouched)
+{
+    for (int i = 0; i < 6; ++i)
+        saveSale();
+    server.setFaults({{"partial_rate", 1}, {"seed", 7}});
+    // Each pass the server answers a random first part of the batch (maybe none).
+    for (int pass = 0; pass < 10 && outbox() == 6; ++pass)
+        wait(sync.drain());
+    const int64_t left = outbox();
+    EXPECT_LT(left, 6);
+    EXPECT_GE(left, 1);
+    EXPECT_EQ(outbox("tries > 0"), 0);
+    EXPECT_EQ(SalesRepo::instance().unsyncedCount(), left);
+    server.setFaults(Json::object());
+    wait(sync.drain());
+    EXPECT_EQ(outbox(), 0);
+}
+
+TEST_F(SyncTest, RefusedFiveTimesIsStuckUntilRetried)
+{
+    const Sale refused = saveSale();
+    const Sale fine = saveSale();
+    server.setFaults({{"refuse_uuids", {refused.offlineUuid.toStdString()}}});
+    for (int pass = 0; pass < 7; ++pass)
+        wait(sync.drain());
+    EXPECT_EQ(tries(refused.offlineUuid), 5);
+    EXPECT_EQ(outbox("ref = '" + fine.offlineUuid + "'"), 0);
+    EXPECT_EQ(sync.pending(), 1); // a stuck row still counts
+    const auto stuck = sync.stuck();
+    ASSERT_EQ(stuck.size(), 1u);
+    EXPECT_EQ(stuck[0].value("ref").toString(), refused.offlineUuid);
+    EXPECT_FALSE(stuck[0].value("last_error").toString().isEmpty());
+
+    server.setFaults(Json::object());
+    wait(sync.drain());
+    EXPECT_EQ(sync.pending(), 1); // no pass sends it any more
+    wait(sync.retryStuck());
+    EXPECT_EQ(sync.pending(), 0);
+    EXPECT_TRUE(SalesRepo::instance().withItems(*refused.localId)->syncedAt.has_value());
+}
+
+TEST_F(SyncTest, AServerErrorCountsATryAndNoAnswerDoesNot)
+{
+    const Sale sale = saveSale();
+    server.setFaults({{"paths", {"/pos/sync"}}, {"fail_before_rate", 1}, {"fail_status", 500}});
+    wait(sync.drain());
+    EXPECT_EQ(tries(sale.offlineUuid), 1);
+    EXPECT_FALSE(Db::instance().handle().scalar("SELECT last_error FROM outbox").toString().isEmpty());
+
+    server.setFaults({{"paths", {"/pos/sync"}}, {"drop_after_rate", 1}}); // stored, but no answer
+    wait(sync.drain());
+    EXPECT_EQ(tries(sale.offlineUuid), 1);
+    server.setFaults(Json::object());
+    wait(sync.drain()); // sent again: the server answers as before and stores it once
+    EXPECT_EQ(outbox(), 0);
+    EXPECT_TRUE(SalesRepo::instance().withItems(*sale.localId)->invoiceNo.has_value());
+}
+
+TEST_F(SyncTest, OtherKindsGoOneByOneAndStopWhenOffline)
+{
+    sync.enqueue("sms", {{"phone", "0771234567"}, {"message", "Thank you"}, {"ref", "x"}});
+    sync.enqueue("customer", {{"name", "New Person"}, {"phone", "0779999999"}});
+    sync.enqueue("mystery", {{"a", 1}});
+    // Each enqueue asks for a pass; those asked for while one runs are dropped,
+    // so let the running one end and then run one more.
+    QSignalSpy pending(&sync, &Sync::pendingChanged);
+    for (int i = 0; i < 50 && sync.busy(); ++i)
+        pending.wait(100);
+    wait(sync.drain());
+    EXPECT_EQ(outbox(), 0); // delivered, and the unknown kind dropped
+
+    useServer(deadAddress());
+    sync.enqueue("sms", {{"phone", "0771234567"}, {"message", "Later"}, {"ref", "y"}});
+    sync.enqueue("customer", {{"name", "Offline Person"}, {"phone", "0778888888"}});
+    for (int i = 0; i < 20 && sync.busy(); ++i)
+        pending.wait(100);
+    wait(sync.drain());
+    EXPECT_EQ(outbox(), 2);
+    EXPECT_EQ(outbox("tries > 0"), 0);
+}
+
+TEST_F(SyncTest, NoNetworkMeansOfflineAndNothingSent)
+{
+    saveSale();
+    connectivity->up = false;
+    wait(sync.drain());
+    EXPECT_FALSE(sync.online());
+    EXPECT_EQ(outbox(), 1);
+
+    sync.start();
+    EXPECT_TRUE(sync.started());
+    QSignalSpy online(&sync, &Sync::onlineChanged);
+    connectivity->set(true); // coming back online starts a pass
+    EXPECT_TRUE(sync.online());
+    for (int i = 0; i < 50 && outbox() > 0; ++i)
+        online.wait(100);
+    EXPECT_EQ(outbox(), 0);
+    sync.stop();
+    EXPECT_FALSE(sync.started());
+}
+
+TEST_F(SyncTest, ASecondDrainDuringAPassIsDropped)
+{
+    saveSale();
+    server.setFaults({{"paths", {"/pos/sync"}}, {"delay_ms", 500}});
+    auto first = sync.drain();
+    EXPECT_TRUE(sync.busy());
+    wait(sync.drain()); // returns at once
+    EXPECT_EQ(outbox(), 1);
+    wait(std::move(first));
+    EXPECT_EQ(outbox(), 0);
+    EXPECT_FALSE(sync.busy());
+}
