@@ -170,6 +170,7 @@ QCoro::Task<> Sync::_drainSales()
 
     Json sales = Json::array();
     QStringList refs;
+    QHash<QString, QVariant> idOfRef; // outbox has no index on ref: delete by id
     for (const sql::Row &row : rows) {
         Json payload = Json::parse(row.value(QStringLiteral("payload")).toString().toStdString(), nullptr, false);
         if (payload.is_discarded() || !payload.is_object()) {
@@ -178,6 +179,7 @@ QCoro::Task<> Sync::_drainSales()
         }
         sales.push_back(std::move(payload));
         refs << row.value(QStringLiteral("ref")).toString();
+        idOfRef.insert(refs.last(), row.value(QStringLiteral("id")));
     }
     if (sales.empty())
         co_return;
@@ -197,6 +199,10 @@ QCoro::Task<> Sync::_drainSales()
 
     if (!answer.is_object() || !member(answer, "results").is_array())
         co_return;
+    // One transaction for the whole answer: a commit per sale would wait on
+    // the disk fifty times. A crash before the commit only means the batch
+    // is sent again, and the server answers a sale it has as before.
+    sql::Transaction tx(Db::instance().handle());
     for (const Json &result : member(answer, "results")) {
         if (!result.is_object())
             continue;
@@ -205,13 +211,17 @@ QCoro::Task<> Sync::_drainSales()
         if (ok.is_boolean() && ok.get<bool>()) {
             const Json &invoice = member(result, "invoice_number");
             SalesRepo::instance().markSynced(id, invoice.is_null() ? std::nullopt : std::optional(textOf(invoice)));
-            Db::instance().handle().remove(QStringLiteral("outbox"), QStringLiteral("kind = ? AND ref = ?"),
-                                           {kSale, id});
+            if (idOfRef.contains(id))
+                Db::instance().handle().remove(QStringLiteral("outbox"), QStringLiteral("id = ?"), {idOfRef.value(id)});
+            else
+                Db::instance().handle().remove(QStringLiteral("outbox"), QStringLiteral("kind = ? AND ref = ?"),
+                                               {kSale, id});
         } else {
             const Json &message = member(result, "message");
             _recordFailure(id, message.is_null() ? QStringLiteral("Rejected") : textOf(message));
         }
     }
+    tx.commit();
 }
 
 QCoro::Task<> Sync::_drainOthers()
@@ -291,11 +301,12 @@ QCoro::Task<> Sync::pullCatalogue()
 {
     const QString path = Db::instance().handle().path(); // the schema is in place before the worker opens it
 
-    const Json products = co_await Api::instance().get(QStringLiteral("/pos/products"), std::chrono::seconds(45));
+    Json products = co_await Api::instance().get(QStringLiteral("/pos/products"), std::chrono::seconds(45));
     if (products.is_object() && member(products, "products").is_array()) {
-        std::vector<Product> list =
-            co_await QtConcurrent::run([](const Json *answer) { return recordsOf<Product>(*answer, "products"); },
-                                       &products);
+        // The answer moves to the worker and is freed there: tearing down a
+        // tree of thousands of objects is itself a visible pause.
+        std::vector<Product> list = co_await QtConcurrent::run(
+            [](Json answer) { return recordsOf<Product>(answer, "products"); }, std::move(products));
         const QString error = co_await QtConcurrent::run(&writeProducts, path, std::move(list));
         if (!error.isEmpty())
             throw sql::Error(1, 1, error);
