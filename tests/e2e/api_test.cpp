@@ -1,4 +1,10 @@
+#include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 
 #include "canned_http_server.h"
 #include "e2e_fixture.h"
@@ -103,4 +109,26 @@ TEST_F(ApiTest, UploadSendsFieldsThenTheFilePart)
     EXPECT_GT(file, kind);
     EXPECT_TRUE(request.contains("application/octet-stream"));
     EXPECT_FALSE(request.toLower().contains("content-type: application/json"));
+}
+
+// A server whose certificate nobody vouches for is refused, never trusted.
+TEST_F(ApiTest, ASelfSignedServerIsRefused)
+{
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                              "/CN=127.0.0.1", "-keyout", pathOf("key.pem"), "-out", pathOf("cert.pem")});
+    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0) << openssl.readAllStandardError().toStdString();
+    QFile keyFile(pathOf("key.pem")), certFile(pathOf("cert.pem"));
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly) && certFile.open(QIODevice::ReadOnly));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+    tls.setLocalCertificate(QSslCertificate(certFile.readAll()));
+    QSslServer server;
+    server.setSslConfiguration(tls);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+
+    useServer(QStringLiteral("https://127.0.0.1:%1").arg(server.serverPort()));
+    const ApiException e = failure(Api::instance().get("/me", std::chrono::seconds(10)));
+    EXPECT_TRUE(e.offline());
+    EXPECT_TRUE(e.message().contains("certificate")) << e.message().toStdString();
 }
