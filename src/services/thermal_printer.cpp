@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <zint.h>
@@ -270,11 +272,27 @@ void ThermalPrinter::_logo(escpos::Generator &generator, const std::optional<QSt
 {
     if (!path || path->isEmpty())
         return;
-    QImage picture;
-    if (!picture.load(*path) || picture.width() <= 0 || picture.height() <= 0)
-        return;
-    const int height = std::max(1, int(std::lround(double(picture.height()) * width / picture.width())));
-    generator.image(picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // Decoding and scaling the picture is most of a receipt's build time, so
+    // the last result is kept until the file or the width changes.
+    struct Scaled {
+        QString path;
+        QDateTime modified;
+        qint64 bytes = -1;
+        int width = 0;
+        QImage image;
+    };
+    static Scaled last;
+    const QFileInfo file(*path);
+    if (last.path != *path || last.modified != file.lastModified() || last.bytes != file.size()
+        || last.width != width) {
+        QImage picture;
+        if (!picture.load(*path) || picture.width() <= 0 || picture.height() <= 0)
+            return;
+        const int height = std::max(1, int(std::lround(double(picture.height()) * width / picture.width())));
+        last = {*path, file.lastModified(), file.size(), width,
+                picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
+    }
+    generator.image(last.image);
 }
 
 QImage ThermalPrinter::_barcodeImage(const QString &text, int width)
