@@ -1,35 +1,36 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import QtQuick.Controls.Material
 import Ilvara
 
+// The application window: built hidden, shown by the start-up once its first
+// screen is in place.
 ApplicationWindow {
     id: window
+
+    required property bool needsSetup
+
     title: "Ilvara"
     x: 10
     y: 10
     width: 1366
     height: 800
-    visible: true
+    visible: false
+    locale: Qt.locale("en_US")
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        spacing: 12
+    Material.theme: IlvaraTheme.dark ? Material.Dark : Material.Light
+    Material.primary: IlvaraTheme.primary
+    Material.accent: IlvaraTheme.primary
+    Material.background: IlvaraTheme.surface
+    Material.foreground: IlvaraTheme.onSurface
 
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: "Ilvara"
-            font.pixelSize: 40
-            font.bold: true
-        }
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: qsTr("ERP · POS · Customers")
-            font.pixelSize: 20
-        }
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: Shop.current.name
-        }
+    color: IlvaraTheme.surface
+    Behavior on color {
+        ColorAnimation { duration: 200 }
+    }
+
+    IlvaraApp {
+        anchors.fill: parent
+        needsSetup: window.needsSetup
     }
 }

@@ -1,0 +1,26 @@
+import QtQuick
+import Ilvara
+
+// Sign-in while nobody is signed in, the home screen while somebody is. The
+// signed-in background work lives exactly as long as the gate.
+Item {
+    id: gate
+
+    BackgroundWork {}
+
+    Loader {
+        objectName: "gateContent"
+        anchors.fill: parent
+        sourceComponent: Session.signedIn ? homeScreen : loginScreen
+    }
+
+    Component {
+        id: loginScreen
+        LoginPage {}
+    }
+
+    Component {
+        id: homeScreen
+        HomePage {}
+    }
+}

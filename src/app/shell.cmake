@@ -1,0 +1,33 @@
+# The application shell: start-up, frame, gate, background work, theme, and the
+# setup, sign-in and home screens.
+target_sources(app PRIVATE
+    app/background_work.cpp app/background_work.h
+    app/ilvara_theme.cpp app/ilvara_theme.h
+    features/setup/setup_model.cpp features/setup/setup_model.h
+    features/login/login_model.cpp features/login/login_model.h
+    features/home/home_model.cpp features/home/home_model.h
+    features/home/sync_bar_model.cpp features/home/sync_bar_model.h
+)
+# The type registrar includes each header by its bare name.
+target_include_directories(app PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/app ${CMAKE_CURRENT_SOURCE_DIR}/features/setup
+    ${CMAKE_CURRENT_SOURCE_DIR}/features/login ${CMAKE_CURRENT_SOURCE_DIR}/features/home)
+
+# The C++ types above register themselves (QML_ELEMENT) through the module's type registrar.
+qt_target_qml_sources(app
+    QML_FILES
+        app/IlvaraApp.qml app/Gate.qml app/StartupFailure.qml
+        app/Icon.qml app/OutlinedButton.qml app/LabelledField.qml app/Card.qml app/SnackBar.qml
+        features/setup/SetupPage.qml features/setup/LanguageChooser.qml features/setup/ShopTypeChooser.qml
+        features/login/LoginPage.qml
+        features/home/HomePage.qml features/home/SyncBar.qml features/home/PlaceholderPage.qml
+)
+
+file(GLOB _shell_icons RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/icons/*.svg)
+qt_target_qml_sources(app RESOURCES ${_shell_icons})
+
+# The shop-type icons, where the shop types name them: qrc:/icons/shop/<icon>.svg.
+file(GLOB _shop_icons RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/features/setup/icons CONFIGURE_DEPENDS
+     ${CMAKE_CURRENT_SOURCE_DIR}/features/setup/icons/*.svg)
+list(TRANSFORM _shop_icons PREPEND features/setup/icons/)
+qt_add_resources(app "shop_icons" PREFIX "/icons/shop" BASE features/setup/icons FILES ${_shop_icons})

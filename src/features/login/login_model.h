@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The sign-in screen's state: e-mail and password or a cashier PIN, against
+// the server in the server field. A successful sign-in changes the session;
+// the gate then replaces the screen.
+class LoginModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString email MEMBER m_email NOTIFY fieldsChanged)
+    Q_PROPERTY(QString password MEMBER m_password NOTIFY fieldsChanged)
+    Q_PROPERTY(QString server MEMBER m_server NOTIFY fieldsChanged)
+    Q_PROPERTY(QString pin MEMBER m_pin NOTIFY fieldsChanged)
+    Q_PROPERTY(bool pinMode MEMBER m_pinMode NOTIFY modeChanged)
+    Q_PROPERTY(bool showServer MEMBER m_showServer NOTIFY modeChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    // The default server's host name, for the server field's hint.
+    Q_PROPERTY(QString defaultHost READ defaultHost CONSTANT)
+
+public:
+    static constexpr int kPinLength = 6;
+
+    explicit LoginModel(QObject *parent = nullptr);
+
+    bool busy() const { return m_busy; }
+    QString error() const { return m_error; }
+    static QString defaultHost();
+
+    // Signs in with what the fields hold; the outcome lands in `error` or in the session.
+    Q_INVOKABLE void submit();
+
+signals:
+    void fieldsChanged();
+    void modeChanged();
+    void busyChanged();
+    void errorChanged();
+
+private:
+    void _setBusy(bool busy);
+    void _setError(const QString &error);
+
+    QString m_email;
+    QString m_password;
+    QString m_server;
+    QString m_pin;
+    bool m_pinMode = false;
+    bool m_showServer = false;
+    bool m_busy = false;
+    QString m_error;
+};

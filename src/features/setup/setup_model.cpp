@@ -1,0 +1,43 @@
+#include "setup_model.h"
+
+#include <QVariantMap>
+
+#include "i18n.h"
+#include "shop_type.h"
+
+SetupModel::SetupModel(QObject *parent) : QObject(parent) {}
+
+QVariantList SetupModel::languages()
+{
+    QVariantList list;
+    for (Lang::Value lang : {Lang::en, Lang::si, Lang::ta})
+        list << QVariantMap{{QStringLiteral("code"), Lang::code(lang)},
+                            {QStringLiteral("nativeName"), Lang::nativeName(lang)},
+                            {QStringLiteral("englishName"), Lang::englishName(lang)}};
+    return list;
+}
+
+void SetupModel::chooseLanguage(const QString &code)
+{
+    I18n::instance().set(I18n::fromCode(code));
+    _setStep(1);
+}
+
+void SetupModel::chooseShopType(const QString &id)
+{
+    Shop::instance().set(Shop::byId(id));
+    emit done();
+}
+
+void SetupModel::back()
+{
+    _setStep(0);
+}
+
+void SetupModel::_setStep(int step)
+{
+    if (step == m_step)
+        return;
+    m_step = step;
+    emit stepChanged();
+}

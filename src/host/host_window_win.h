@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+
+// The Windows-only parts of the host that need no Qt.
+namespace host {
+
+// Under a debugger without a parent console, opens a console of our own and
+// points standard output and standard error at it.
+void attachConsole();
+
+// COM for this thread as a single-threaded apartment, for as long as it lives.
+class ComApartment {
+public:
+    ComApartment();
+    ~ComApartment();
+    ComApartment(const ComApartment &) = delete;
+    ComApartment &operator=(const ComApartment &) = delete;
+
+private:
+    bool m_initialised = false;
+};
+
+// The user's "AppsUseLightTheme" setting; nullopt when it cannot be read.
+std::optional<bool> appsUseLightTheme();
+
+// Makes the title bar of a top-level window (an HWND) dark when apps use the
+// dark theme and light otherwise; leaves it alone when the setting is unknown.
+void applyTitleBarTheme(void *window);
+
+} // namespace host

@@ -1,0 +1,21 @@
+#include "title_bar_theme_win.h"
+
+#include <QByteArray>
+
+#include <windows.h>
+
+#include "host_window_win.h"
+
+bool TitleBarTheme::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != QByteArray("windows_generic_MSG"))
+        return false;
+    const MSG *msg = static_cast<const MSG *>(message);
+    const bool shown = msg->message == WM_SHOWWINDOW && msg->wParam;
+    const bool themeChanged = msg->message == WM_DWMCOLORIZATIONCOLORCHANGED
+        || (msg->message == WM_SETTINGCHANGE && msg->lParam
+            && lstrcmpW(reinterpret_cast<LPCWSTR>(msg->lParam), L"ImmersiveColorSet") == 0);
+    if ((shown || themeChanged) && !GetParent(msg->hwnd))
+        host::applyTitleBarTheme(msg->hwnd);
+    return false; // Qt handles every message as usual
+}

@@ -1,0 +1,113 @@
+import QtQuick
+import QtTest
+import Ilvara
+import IlvaraTest
+
+Item {
+    id: stage
+    width: 900
+    height: 640
+
+    TestCase {
+        id: testCase
+        name: "Home"
+        when: windowShown
+
+        Component {
+            id: homeComponent
+            HomePage {
+                width: 900
+                height: 640
+            }
+        }
+
+        function init() {
+            TestSupport.reset()
+        }
+
+        function tabKeys(home) {
+            const buttons = findChild(home, "tabButtons")
+            const keys = []
+            for (let i = 0; i < buttons.count; ++i)
+                keys.push(buttons.itemAt(i).objectName.replace("tab_", ""))
+            return keys
+        }
+
+        // The tab the bar marks, after checking its screen is the one on show.
+        function shownKey(home) {
+            const buttons = findChild(home, "tabButtons")
+            const lit = []
+            for (let i = 0; i < buttons.count; ++i) {
+                if (buttons.itemAt(i).checked)
+                    lit.push(buttons.itemAt(i).objectName.replace("tab_", ""))
+            }
+            compare(lit.length, 1)
+            verify(findChild(home, "screen_" + lit[0]).visible, lit[0] + " is lit but not shown")
+            return lit[0]
+        }
+
+        function test_tabs_follow_the_features_data() {
+            return [
+                { tag: "only crm_basic", features: ["crm_basic"], keys: ["business", "people", "files"], shown: "business" },
+                { tag: "no feature list", features: [], keys: ["sell", "business", "people", "files"], shown: "sell" },
+                { tag: "selling without crm", features: ["inventory_basic"], keys: ["sell", "business", "files"], shown: "sell" },
+                { tag: "kitchen display sells", features: ["kitchen_display", "crm_basic"],
+                  keys: ["sell", "business", "people", "files"], shown: "sell" },
+            ]
+        }
+
+        function test_tabs_follow_the_features(data) {
+            TestSupport.setFeatures(data.features, false)
+            const home = createTemporaryObject(homeComponent, stage)
+            compare(tabKeys(home), data.keys)
+            compare(shownKey(home), data.shown)
+        }
+
+        function test_a_new_feature_adds_its_tab_and_keeps_the_chosen_one() {
+            TestSupport.setFeatures(["crm_basic"], false)
+            const home = createTemporaryObject(homeComponent, stage)
+            mouseClick(findChild(home, "tab_people"))
+            compare(shownKey(home), "people")
+            const peopleScreen = findChild(home, "screen_people").item
+
+            TestSupport.setFeatures(["crm_basic", "inventory_basic"], false)
+            compare(tabKeys(home), ["sell", "business", "people", "files"])
+            compare(shownKey(home), "people")
+            // The screen was kept, not rebuilt.
+            compare(findChild(home, "screen_people").item, peopleScreen)
+
+            // Its tab gone, the first is shown; back again, it is chosen again.
+            TestSupport.setFeatures(["inventory_basic"], false)
+            compare(shownKey(home), "sell")
+            TestSupport.setFeatures(["inventory_basic", "crm_basic"], false)
+            compare(shownKey(home), "people")
+        }
+
+        function test_people_tab_label_by_shop_type_data() {
+            return [
+                { tag: "restaurant", type: "restaurant", label: "Guests" },
+                { tag: "clinic", type: "clinic", label: "Patients" },
+                { tag: "salon", type: "salon", label: "Clients" },
+                { tag: "hardware", type: "hardware", label: "Customers" },
+            ]
+        }
+
+        function test_people_tab_label_by_shop_type(data) {
+            const home = createTemporaryObject(homeComponent, stage)
+            Shop.setById(data.type)
+            compare(findChild(home, "tab_people").text, data.label)
+            I18n.setCode("ta")
+            compare(findChild(home, "tab_people").text, I18n.tr(data.label))
+            verify(findChild(home, "tab_people").text !== data.label)
+        }
+
+        function test_settings_open_over_home_and_go_back() {
+            const home = createTemporaryObject(homeComponent, stage)
+            home.openSettings()
+            const stack = findChild(home, "homeStack")
+            tryCompare(stack, "depth", 2)
+            keyClick(Qt.Key_Escape)
+            tryCompare(stack, "depth", 1)
+        }
+    }
+}

@@ -1,0 +1,101 @@
+import QtQuick
+import QtTest
+import Ilvara
+import IlvaraTest
+
+Item {
+    id: stage
+    width: 800
+    height: 760
+
+    TestCase {
+        id: testCase
+        name: "Login"
+        when: windowShown
+
+        Component {
+            id: gateComponent
+            Gate {
+                width: 800
+                height: 760
+            }
+        }
+
+        function init() {
+            TestSupport.reset()
+        }
+
+        function cleanup() {
+            TestSupport.signOut()
+        }
+
+        function type(field, text) {
+            field.forceActiveFocus()
+            field.selectAll()
+            for (let i = 0; i < text.length; ++i)
+                keyClick(text[i])
+        }
+
+        function test_sign_in_uses_the_typed_server_and_switches_to_home() {
+            useUnreachableServer()
+            const gate = createTemporaryObject(gateComponent, stage)
+            mouseClick(findChild(gate, "serverButton"))
+            type(findChild(gate, "serverInput"), TestSupport.serverAddress)
+            mouseClick(findChild(gate, "serverButton"))
+            verify(!findChild(gate, "serverField").visible)
+            type(findChild(gate, "emailInput"), TestSupport.ownerEmail)
+            type(findChild(gate, "passwordInput"), TestSupport.ownerPassword)
+            keyClick(Qt.Key_Return)
+            tryCompare(Session, "signedIn", true, 15000)
+            tryVerify(() => findChild(gate, "homeStack") !== null)
+            verify(!findChild(gate, "signInButton"))
+        }
+
+        // Points the stored server at a closed port, so only the typed one can work.
+        function useUnreachableServer() {
+            TestSupport.useServer("http://127.0.0.1:9")
+        }
+
+        function test_wrong_password_shows_the_servers_message_and_keeps_the_fields() {
+            const gate = createTemporaryObject(gateComponent, stage)
+            type(findChild(gate, "emailInput"), TestSupport.ownerEmail)
+            type(findChild(gate, "passwordInput"), "wrong-horse")
+            mouseClick(findChild(gate, "signInButton"))
+            tryVerify(() => findChild(gate, "errorBox").visible, 15000)
+            compare(findChild(gate, "errorText").text, "These sign-in details do not match our records.")
+            compare(findChild(gate, "emailInput").text, TestSupport.ownerEmail)
+            compare(findChild(gate, "passwordInput").text, "wrong-horse")
+            tryVerify(() => findChild(gate, "signInButton").enabled)
+            verify(!Session.signedIn)
+
+            // Into PIN mode and back: both still there.
+            mouseClick(findChild(gate, "modeButton"))
+            mouseClick(findChild(gate, "modeButton"))
+            compare(findChild(gate, "emailInput").text, TestSupport.ownerEmail)
+            compare(findChild(gate, "passwordInput").text, "wrong-horse")
+        }
+
+        function test_pin_takes_six_digits_and_a_wrong_one_stays_for_correction() {
+            const gate = createTemporaryObject(gateComponent, stage)
+            mouseClick(findChild(gate, "modeButton"))
+            const pin = findChild(gate, "pinInput")
+            tryVerify(() => pin.activeFocus)
+            for (const digit of "12345678")
+                keyClick(digit)
+            compare(pin.text, "123456")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => findChild(gate, "errorBox").visible, 15000)
+            compare(findChild(gate, "errorText").text, "That PIN is not right.")
+            compare(pin.text, "123456")
+        }
+
+        function test_pin_sign_in() {
+            const gate = createTemporaryObject(gateComponent, stage)
+            mouseClick(findChild(gate, "modeButton"))
+            type(findChild(gate, "pinInput"), TestSupport.pin)
+            keyClick(Qt.Key_Enter)
+            tryCompare(Session, "signedIn", true, 15000)
+            tryVerify(() => findChild(gate, "homeStack") !== null)
+        }
+    }
+}

@@ -1,0 +1,57 @@
+import QtQuick
+import QtTest
+import Ilvara
+import IlvaraTest
+
+// Every screen of the shell once, failing on any QML warning.
+Item {
+    id: stage
+    width: 1366
+    height: 800
+
+    TestCase {
+        id: testCase
+        name: "Smoke"
+        when: windowShown
+
+        Component {
+            id: frameComponent
+            IlvaraApp {
+                width: 1366
+                height: 800
+            }
+        }
+
+        function init() {
+            TestSupport.reset()
+        }
+
+        function test_every_screen_loads_without_warnings() {
+            const before = TestSupport.qmlWarnings.length
+            const frame = createTemporaryObject(frameComponent, stage, { needsSetup: true })
+            mouseClick(findChild(frame, "language_si"))
+            tryVerify(() => findChild(frame, "shopType_cafe") !== null)
+            mouseClick(findChild(frame, "shopType_cafe"))
+            tryVerify(() => findChild(frame, "signInButton") !== null)
+            mouseClick(findChild(frame, "serverButton"))
+            mouseClick(findChild(frame, "modeButton"))
+
+            TestSupport.setFeatures([], true)
+            tryVerify(() => findChild(frame, "homeStack") !== null)
+            TestSupport.setOnline(false)
+            TestSupport.addStuckRecords(2)
+            for (const key of ["business", "people", "files", "sell"])
+                mouseClick(findChild(frame, "tab_" + key))
+            findChild(frame, "homePage").openSettings()
+            tryCompare(findChild(frame, "homeStack"), "depth", 2)
+
+            const failure = Qt.createComponent("qrc:/Ilvara/app/StartupFailure.qml")
+            const window = failure.createObject(stage, { what: "Test.", file: "/tmp/ilvara.db", visible: false })
+            verify(window)
+            window.destroy()
+
+            wait(100)
+            compare(TestSupport.qmlWarnings.slice(before), [])
+        }
+    }
+}

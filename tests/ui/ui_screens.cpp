@@ -1,0 +1,129 @@
+// Renders every screen of the shell in light and dark, in English, Sinhala and
+// Tamil, to PNG files: ui_screens OUTPUT_FOLDER
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "i18n.h"
+#include "session.h"
+#include "sync_wait.h"
+#include "ui_support.h"
+
+namespace {
+
+void settle(int milliseconds = 400)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Searches visual children too: delegates have no QObject parent.
+QObject *findIn(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    if (QObject *object = item->findChild<QObject *>(name))
+        return object;
+    for (QQuickItem *child : item->childItems())
+        if (QObject *object = findIn(child, name))
+            return object;
+    return nullptr;
+}
+
+QObject *find(QQuickWindow *window, const char *name)
+{
+    QObject *object = findIn(window->contentItem(), QLatin1String(name));
+    if (!object)
+        qFatal("No item named %s on the screen.", name);
+    return object;
+}
+
+void click(QQuickWindow *window, const char *name)
+{
+    QMetaObject::invokeMethod(find(window, name), "clicked");
+    settle();
+}
+
+void save(QQuickWindow *window, const QDir &folder, const QString &name)
+{
+    settle();
+    const QString file = folder.filePath(name + QStringLiteral(".png"));
+    if (!window->grabWindow().save(file))
+        qFatal("Could not write %s", qPrintable(file));
+    qInfo("%s", qPrintable(file));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() != 2) {
+        qCritical("Usage: ui_screens OUTPUT_FOLDER");
+        return 2;
+    }
+    QDir folder(arguments.at(1));
+    folder.mkpath(QStringLiteral("."));
+
+    UiSupport &support = UiSupport::instance();
+    support.prepareApplication();
+
+    for (const bool dark : {false, true}) {
+        for (const QString &code : {QStringLiteral("en"), QStringLiteral("si"), QStringLiteral("ta")}) {
+            const QString suffix = QLatin1Char('-') + code + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+            support.reset();
+            support.setDark(dark);
+
+            QQmlApplicationEngine engine;
+            support.prepareEngine(engine);
+            engine.setInitialProperties({{QStringLiteral("needsSetup"), true}});
+            engine.load(QUrl(QStringLiteral("qrc:/Ilvara/app/Main.qml")));
+            if (engine.rootObjects().isEmpty())
+                return 1;
+            auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+            window->show();
+
+            // The language step shows every language; the choice sets the rest.
+            save(window, folder, QStringLiteral("setup-language") + suffix);
+            click(window, qPrintable(QStringLiteral("language_") + code));
+            save(window, folder, QStringLiteral("setup-shop-type") + suffix);
+            click(window, "shopType_restaurant");
+            click(window, "serverButton");
+            save(window, folder, QStringLiteral("login") + suffix);
+            click(window, "modeButton");
+            save(window, folder, QStringLiteral("login-pin") + suffix);
+
+            syncWait(Session::instance().login(UiSupport::ownerEmail(), UiSupport::ownerPassword()));
+            save(window, folder, QStringLiteral("home") + suffix);
+            support.setOnline(false);
+            support.addStuckRecords(3);
+            save(window, folder, QStringLiteral("home-offline") + suffix);
+            support.setOnline(true);
+            save(window, folder, QStringLiteral("home-waiting") + suffix);
+            support.clearOutbox();
+            window->close();
+        }
+    }
+
+    // The window a damaged database leads to.
+    QQmlApplicationEngine engine;
+    support.prepareEngine(engine);
+    engine.setInitialProperties(
+        {{QStringLiteral("what"), QStringLiteral("The database on this computer could not be opened: file is not a database")},
+         {QStringLiteral("file"), QStringLiteral("/home/cashier/.local/share/Ilvara/databases/ilvara.db")}});
+    engine.load(QUrl(QStringLiteral("qrc:/Ilvara/app/StartupFailure.qml")));
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)))
+        save(window, folder, QStringLiteral("startup-failure"));
+
+    support.reset();
+    support.shutdown();
+    return 0;
+}

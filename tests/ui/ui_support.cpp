@@ -1,0 +1,194 @@
+#include "ui_support.h"
+
+#include <QGuiApplication>
+#include <QMutex>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QStandardPaths>
+
+#include "app/ilvara_theme.h"
+#include "app/startup.h"
+#include "app_config.h"
+#include "connectivity.h"
+#include "db.h"
+#include "i18n.h"
+#include "prefs.h"
+#include "secure_store.h"
+#include "session.h"
+#include "shop_type.h"
+#include "sync.h"
+#include "sync_wait.h"
+
+namespace {
+
+class TestConnectivity : public Connectivity {
+public:
+    bool online() const override { return m_online; }
+    void set(bool value, bool tell)
+    {
+        m_online = value;
+        if (tell)
+            emit changed(value);
+    }
+
+private:
+    bool m_online = true;
+};
+
+TestConnectivity *g_connectivity = nullptr;
+
+QMutex g_warningsLock;
+QStringList g_warnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+// Keeps every warning that comes from QML, for the smoke test.
+void recordQmlWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const QString file = QString::fromUtf8(context.file ? context.file : "");
+    const bool fromQml = file.endsWith(QLatin1String(".qml")) || message.contains(QLatin1String(".qml:"))
+        || QLatin1String(context.category ? context.category : "").startsWith(QLatin1String("qt.qml"));
+    if (type >= QtWarningMsg && fromQml) {
+        QMutexLocker lock(&g_warningsLock);
+        g_warnings << message;
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+} // namespace
+
+UiSupport &UiSupport::instance()
+{
+    static UiSupport *support = new UiSupport;
+    return *support;
+}
+
+void UiSupport::prepareApplication()
+{
+    g_previousHandler = qInstallMessageHandler(recordQmlWarnings);
+    QStandardPaths::setTestModeEnabled(true);
+    Prefs::instance().open(m_home.filePath(QStringLiteral("prefs.json")));
+    Db::instance().setPath(m_home.filePath(QStringLiteral("ilvara.db")));
+    auto connectivity = std::make_unique<TestConnectivity>();
+    g_connectivity = connectivity.get();
+    Connectivity::setInstance(std::move(connectivity));
+
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    qApp->installTranslator(I18n::instance().translator());
+    _startServer();
+    reset();
+}
+
+void UiSupport::prepareEngine(QQmlEngine &engine)
+{
+    Startup::prepareEngine(engine);
+    static const bool registered = [this] {
+        qmlRegisterSingletonInstance("IlvaraTest", 1, 0, "TestSupport", this);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+void UiSupport::shutdown()
+{
+    Sync::instance().stop();
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+    }
+}
+
+void UiSupport::_startServer()
+{
+    m_server.setProcessChannelMode(QProcess::SeparateChannels);
+    m_server.start(QStringLiteral(DEMO_SERVER),
+                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_serverData.path(),
+                    QStringLiteral("--owner-email"), ownerEmail(), QStringLiteral("--owner-password"),
+                    ownerPassword(), QStringLiteral("--pin"), pin()});
+    if (!m_server.waitForStarted(10000))
+        qFatal("The demo server did not start: %s", qPrintable(m_server.errorString()));
+    while (!m_server.canReadLine() && m_server.waitForReadyRead(15000)) {
+    }
+    const QString line = QString::fromUtf8(m_server.readLine()).trimmed();
+    if (!line.startsWith(QLatin1String("LISTENING ")))
+        qFatal("Unexpected first line from the demo server: %s", qPrintable(line));
+    m_address = line.mid(10);
+}
+
+QStringList UiSupport::qmlWarnings() const
+{
+    QMutexLocker lock(&g_warningsLock);
+    return g_warnings;
+}
+
+void UiSupport::reset()
+{
+    signOut();
+    Sync::instance().stop();
+    clearOutbox();
+    g_connectivity->set(true, false);
+    Prefs::instance().clear();
+    I18n::instance().load();
+    Shop::instance().load();
+    AppConfig::load();
+    AppConfig::setServer(m_address);
+    syncWait(Session::instance().restore());
+}
+
+void UiSupport::signOut()
+{
+    if (Session::instance().signedIn())
+        syncWait(Session::instance().logout());
+}
+
+void UiSupport::useServer(const QString &address)
+{
+    AppConfig::setServer(address);
+}
+
+void UiSupport::setFeatures(const QStringList &features, bool signedIn)
+{
+    Prefs::instance().setStringList(QStringLiteral("user_features"), features);
+    if (signedIn)
+        syncWait(SecureStore::instance().write(QStringLiteral("token"), QStringLiteral("ui-test-token")));
+    else
+        syncWait(SecureStore::instance().remove(QStringLiteral("token")));
+    syncWait(Session::instance().restore());
+}
+
+void UiSupport::setOnline(bool online, bool tell)
+{
+    g_connectivity->set(online, tell);
+}
+
+void UiSupport::addStuckRecords(int count)
+{
+    for (int i = 0; i < count; ++i)
+        Db::instance().handle().execute(
+            QStringLiteral("INSERT INTO outbox (kind, ref, payload, created_at, tries, last_error)"
+                           " VALUES ('customer', NULL, '{}', '2024-01-01T10:00:00.000', ?, 'Refused')"),
+            {Sync::kMaxTries});
+    Sync::instance().refreshPending();
+}
+
+void UiSupport::clearOutbox()
+{
+    Db::instance().handle().execute(QStringLiteral("DELETE FROM outbox"));
+    Sync::instance().refreshPending();
+}
+
+void UiSupport::startSync()
+{
+    Sync::instance().start();
+}
+
+void UiSupport::stopSync()
+{
+    Sync::instance().stop();
+}
+
+void UiSupport::setDark(bool dark)
+{
+    IlvaraTheme::instance().setForcedDark(dark);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class QQmlEngine;
+
+// What the UI tests and the screenshots need around the screens: a temporary
+// home for the preferences and the database, the demo server on a free
+// loopback port, a connectivity report they control, and the QML warnings
+// seen so far.
+class UiSupport : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
+    Q_PROPERTY(QString ownerEmail READ ownerEmail CONSTANT)
+    Q_PROPERTY(QString ownerPassword READ ownerPassword CONSTANT)
+    Q_PROPERTY(QString pin READ pin CONSTANT)
+    Q_PROPERTY(QStringList qmlWarnings READ qmlWarnings)
+
+public:
+    static UiSupport &instance();
+
+    // Before the engine exists: test folders, the style, translations, the server.
+    void prepareApplication();
+    // The engine the screens run in: our module, retranslation, this object as "TestSupport".
+    void prepareEngine(QQmlEngine &engine);
+    void shutdown();
+
+    QString serverAddress() const { return m_address; }
+    static QString ownerEmail() { return QStringLiteral("owner@test.lk"); }
+    static QString ownerPassword() { return QStringLiteral("correct-horse"); }
+    static QString pin() { return QStringLiteral("4321"); }
+    QStringList qmlWarnings() const;
+
+    // A fresh device: nothing stored, signed out, English, retail, the test server.
+    Q_INVOKABLE void reset();
+    Q_INVOKABLE void signOut();
+    Q_INVOKABLE void useServer(const QString &address);
+    // Stores an account with these features (an empty list: no feature list) and restores the session.
+    Q_INVOKABLE void setFeatures(const QStringList &features, bool signedIn);
+    // What the platform says about the network; `tell` false changes it without telling anybody.
+    Q_INVOKABLE void setOnline(bool online, bool tell = true);
+    // Records that gave up, so they stay in the outbox whatever a pass does.
+    Q_INVOKABLE void addStuckRecords(int count);
+    Q_INVOKABLE void clearOutbox();
+    Q_INVOKABLE void startSync();
+    Q_INVOKABLE void stopSync();
+    Q_INVOKABLE void setDark(bool dark);
+
+private:
+    UiSupport() = default;
+    void _startServer();
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_serverData;
+    QProcess m_server;
+    QString m_address;
+};
