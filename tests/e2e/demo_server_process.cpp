@@ -65,3 +65,15 @@ void DemoServerProcess::setFaults(const nlohmann::ordered_json &plan)
         ADD_FAILURE() << "The fault plan was refused (" << status << "): " << reply->readAll().toStdString();
     reply->deleteLater();
 }
+
+nlohmann::ordered_json DemoServerProcess::faultCounters()
+{
+    QNetworkAccessManager network;
+    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(m_address + QStringLiteral("/api/_faults"))));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const auto answer = nlohmann::ordered_json::parse(reply->readAll().toStdString(), nullptr, false);
+    reply->deleteLater();
+    return answer.is_object() && answer.contains("counters") ? answer["counters"] : nlohmann::ordered_json::object();
+}

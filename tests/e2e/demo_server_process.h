@@ -19,6 +19,8 @@ public:
 
     // Replaces the fault plan (see the server's fault switch); an empty object turns faults off.
     void setFaults(const nlohmann::ordered_json &plan);
+    // The fault switch's counters ("requests" counts the requests its "paths" match).
+    nlohmann::ordered_json faultCounters();
     void stop();
 
     static QString ownerEmail() { return QStringLiteral("owner@test.lk"); }

@@ -1,0 +1,72 @@
+#include <QSignalSpy>
+
+#include "app/background_work.h"
+#include "e2e_fixture.h"
+#include "sync.h"
+
+// What runs behind the screens while somebody is signed in.
+class BackgroundWorkTest : public E2eTest {
+protected:
+    void SetUp() override
+    {
+        E2eTest::SetUp();
+        useServer(server.address());
+    }
+    void TearDown() override
+    {
+        Sync::instance().stop();
+        E2eTest::TearDown();
+    }
+    // Lets the detached work run to its end.
+    static void settle()
+    {
+        QSignalSpy never(&Sync::instance(), &Sync::onlineChanged);
+        for (int i = 0; i < 10 && (never.wait(100) || Sync::instance().busy()); ++i) {
+        }
+    }
+    DemoServerProcess server;
+};
+
+TEST_F(BackgroundWorkTest, SignInStartsSyncAndSignOutStopsIt)
+{
+    BackgroundWork work;
+    EXPECT_FALSE(Sync::instance().started());
+    wait(Session::instance().pinLogin(DemoServerProcess::pin()));
+    settle();
+    EXPECT_TRUE(Sync::instance().started());
+    wait(Session::instance().logout());
+    EXPECT_FALSE(Sync::instance().started());
+    wait(Session::instance().pinLogin(DemoServerProcess::pin()));
+    settle();
+    EXPECT_TRUE(Sync::instance().started());
+}
+
+TEST_F(BackgroundWorkTest, ARestoredSessionStartsTheWorkWithoutASignIn)
+{
+    wait(Session::instance().pinLogin(DemoServerProcess::pin()));
+    wait(Session::instance().restore()); // as at start-up: the token comes from the keychain
+    BackgroundWork work;
+    settle();
+    EXPECT_TRUE(Sync::instance().started());
+}
+
+TEST_F(BackgroundWorkTest, ComingBackToTheForegroundDrainsAndRefreshesOnceWhenSignedIn)
+{
+    BackgroundWork work;
+    server.setFaults({{"paths", {"/me"}}}); // counts the account refreshes
+    work.resumed();
+    settle();
+    EXPECT_EQ(server.faultCounters()["requests"], 0); // signed out: nothing happens
+
+    wait(Session::instance().pinLogin(DemoServerProcess::pin()));
+    settle();
+    // A row of a kind the next pass drops: it tells whether a pass ran.
+    Db::instance().handle().execute("INSERT INTO outbox (kind, payload, created_at) VALUES ('mystery', '{}', 'x')");
+    Sync::instance().refreshPending();
+    ASSERT_EQ(Sync::instance().pending(), 1);
+    server.setFaults({{"paths", {"/me"}}});
+    work.resumed();
+    settle();
+    EXPECT_EQ(server.faultCounters()["requests"], 1); // exactly one refresh
+    EXPECT_EQ(Sync::instance().pending(), 0);         // and a drain ran
+}
