@@ -1,0 +1,123 @@
+// Cold start to the first frame, and resident memory at that moment: the
+// till's start-up (setup screen on a fresh home) against a minimal Qt Quick
+// Controls window, each started as a fresh process, five times.
+//   scripts/test-env build/bench/startup_bench
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <unistd.h>
+
+#include "app/startup.h"
+
+namespace {
+
+long residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+// Prints "FRAME <rss KiB>" when the first window draws its first frame, then quits.
+class FirstFrame : public QObject {
+public:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !m_hooked) {
+            if (auto *window = qobject_cast<QQuickWindow *>(object)) {
+                m_hooked = true;
+                connect(window, &QQuickWindow::frameSwapped, this, [] {
+                    std::printf("FRAME %ld\n", residentKiB());
+                    std::fflush(stdout);
+                    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+                }, Qt::SingleShotConnection);
+            }
+        }
+        return false;
+    }
+
+private:
+    bool m_hooked = false;
+};
+
+int child(int argc, char **argv, bool minimal)
+{
+    QGuiApplication::setApplicationName(QStringLiteral("Ilvara"));
+    QGuiApplication app(argc, argv);
+    FirstFrame probe;
+    app.installEventFilter(&probe);
+    if (!minimal)
+        return Startup::run(app);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QQmlApplicationEngine engine;
+    engine.loadData("import QtQuick\nimport QtQuick.Controls\nApplicationWindow { width: 1366; height: 800; "
+                    "visible: true; title: \"Minimal\"; Button { anchors.centerIn: parent; text: \"Sell\" } }");
+    return app.exec();
+}
+
+struct Run {
+    double ms = 0;
+    long rssKiB = 0;
+};
+
+Run measure(const QString &self, const QString &mode)
+{
+    QTemporaryDir home;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    process.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(self, {QStringLiteral("--child"), mode});
+    while (!process.canReadLine() && process.waitForReadyRead(30000)) {
+    }
+    Run run;
+    run.ms = double(timer.nsecsElapsed()) / 1e6;
+    run.rssKiB = QString::fromUtf8(process.readLine()).section(QLatin1Char(' '), 1).trimmed().toLong();
+    process.waitForFinished(10000);
+    return run;
+}
+
+Run median(std::vector<Run> runs)
+{
+    std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.ms < b.ms; });
+    Run middle = runs[runs.size() / 2];
+    std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.rssKiB < b.rssKiB; });
+    middle.rssKiB = runs[runs.size() / 2].rssKiB;
+    return middle;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && QByteArray(argv[1]) == "--child")
+        return child(argc, argv, QByteArray(argv[2]) == "minimal");
+
+    QCoreApplication app(argc, argv);
+    const QString self = QCoreApplication::applicationFilePath();
+    std::vector<Run> till, minimal;
+    for (int i = 0; i < 5; ++i) {
+        minimal.push_back(measure(self, QStringLiteral("minimal")));
+        till.push_back(measure(self, QStringLiteral("till")));
+    }
+    const Run t = median(till), m = median(minimal);
+    std::printf("First frame: till %.0f ms, minimal window %.0f ms, ratio %.2f (goal <= 1.5)\n", t.ms, m.ms, t.ms / m.ms);
+    std::printf("Resident memory at first frame: till %ld KiB, minimal window %ld KiB, ratio %.2f (goal <= 1.5)\n",
+                t.rssKiB, m.rssKiB, double(t.rssKiB) / double(m.rssKiB));
+    return 0;
+}
