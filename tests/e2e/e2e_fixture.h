@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QUuid>
+
 #include "sync_wait.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,8 @@
 #include "app_config.h"
 #include "connectivity.h"
 #include "db.h"
+#include "models/product.h"
+#include "models/sale.h"
 #include "demo_server_process.h"
 #include "network/api.h"
 #include "prefs.h"
@@ -71,6 +75,23 @@ protected:
         }
         ADD_FAILURE() << "expected an ApiException";
         return ApiException(QString(), false);
+    }
+
+    // A one-line sale of `product` as the till builds it (not yet stored).
+    static Sale saleOf(const Product &product, const QString &method = QStringLiteral("cash"))
+    {
+        Sale sale;
+        sale.offlineUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        SaleItem item;
+        item.productId = product.id;
+        item.name = product.name;
+        item.qty = 1;
+        item.priceCents = product.priceCents;
+        sale.items = {item};
+        sale.subtotalCents = sale.totalCents = sale.paidCents = product.priceCents;
+        sale.method = method;
+        sale.createdAt = QDateTime::currentDateTime();
+        return sale;
     }
 
     // An address where nothing listens.

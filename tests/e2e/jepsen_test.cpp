@@ -40,18 +40,7 @@ TEST_F(JepsenTest, EverySaleReachesTheServerExactlyOnce)
 
     const int kSales = 2000;
     for (int i = 0; i < kSales; ++i) {
-        Sale sale;
-        sale.offlineUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const Product &p = products[size_t(i) % products.size()];
-        SaleItem item;
-        item.productId = p.id;
-        item.name = p.name;
-        item.qty = 1;
-        item.priceCents = p.priceCents;
-        sale.items = {item};
-        sale.subtotalCents = sale.totalCents = sale.paidCents = p.priceCents;
-        sale.createdAt = QDateTime::currentDateTime();
-        SalesRepo::instance().save(sale);
+        SalesRepo::instance().save(saleOf(products[size_t(i) % products.size()]));
         if (i % 37 == 36)
             wait(sync.drain());
     }

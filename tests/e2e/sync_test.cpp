@@ -28,19 +28,7 @@ protected:
     // A sale of the first catalogue product, saved as the till saves it.
     Sale saveSale(const QString &method = "cash")
     {
-        const Product p = CatalogRepo::instance().products().front();
-        Sale sale;
-        sale.offlineUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        SaleItem item;
-        item.productId = p.id;
-        item.name = p.name;
-        item.qty = 1;
-        item.priceCents = p.priceCents;
-        sale.items = {item};
-        sale.subtotalCents = sale.totalCents = sale.paidCents = p.priceCents;
-        sale.method = method;
-        sale.createdAt = QDateTime::currentDateTime();
-        return SalesRepo::instance().save(sale);
+        return SalesRepo::instance().save(saleOf(CatalogRepo::instance().products().front(), method));
     }
     int64_t outbox(const QString &where = "1 = 1")
     {
