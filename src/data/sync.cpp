@@ -1,5 +1,7 @@
 #include "sync.h"
 
+#include <memory>
+
 #include <QCoroFuture>
 #include <QQmlEngine>
 #include <QtConcurrent/QtConcurrentRun>
@@ -66,11 +68,11 @@ std::vector<Record> recordsOf(const Json &answer, const char *key)
 // Writes the products on a worker thread over a connection of its own, so
 // the screen keeps drawing while thousands of rows go in. Returns an error
 // message, empty on success.
-QString writeProducts(QString path, std::vector<Product> products)
+QString writeProducts(QString path, std::shared_ptr<const std::vector<Product>> products)
 {
     try {
         auto connection = Db::openConnection(path);
-        CatalogRepo::instance().replaceProducts(products, *connection);
+        CatalogRepo::instance().replaceProducts(*products, *connection);
         return QString();
     } catch (const sql::Error &e) {
         return e.message();
@@ -303,10 +305,14 @@ QCoro::Task<> Sync::pullCatalogue()
 
     Json products = co_await Api::instance().get(QStringLiteral("/pos/products"), std::chrono::seconds(45));
     if (products.is_object() && member(products, "products").is_array()) {
-        // The answer moves to the worker and is freed there: tearing down a
-        // tree of thousands of objects is itself a visible pause.
-        std::vector<Product> list = co_await QtConcurrent::run(
-            [](Json answer) { return recordsOf<Product>(answer, "products"); }, std::move(products));
+        // The answer moves to the worker and is freed there, and the products
+        // come back by pointer (a QFuture gives out copies): copying or tearing
+        // down thousands of records on this thread is itself a visible pause.
+        auto list = co_await QtConcurrent::run(
+            [](Json answer) {
+                return std::make_shared<const std::vector<Product>>(recordsOf<Product>(answer, "products"));
+            },
+            std::move(products));
         const QString error = co_await QtConcurrent::run(&writeProducts, path, std::move(list));
         if (!error.isEmpty())
             throw sql::Error(1, 1, error);

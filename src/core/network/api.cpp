@@ -203,9 +203,13 @@ QCoro::Task<Api::Json> Api::_send(Verb verb, QNetworkRequest request, QByteArray
     Json payload;
     if (!bytes.isEmpty()) {
         QByteArray utf8 = bodyUtf8(*reply, bytes);
-        if (utf8.size() > kDecodeInWorker)
-            payload = co_await QtConcurrent::run(&Api::_decode, std::move(utf8));
-        else
+        if (utf8.size() > kDecodeInWorker) {
+            // Handed back by pointer: a QFuture gives out copies of its result,
+            // and copying a large document on this thread is the pause we avoid.
+            const std::shared_ptr<Json> decoded = co_await QtConcurrent::run(
+                [](QByteArray text) { return std::make_shared<Json>(Api::_decode(text)); }, std::move(utf8));
+            payload = std::move(*decoded);
+        } else
             payload = _decode(utf8);
     }
     if (status >= 200 && status < 300)
