@@ -35,6 +35,17 @@ const std::vector<std::string> kCashierAbilities = {"sell", "discount", "manage_
 
 constexpr const char *kWrongLogin = "These sign-in details do not match our records.";
 constexpr const char *kWrongPin = "That PIN is not right.";
+constexpr const char *kTooManyLogins = "Too many wrong sign-ins.";
+constexpr const char *kTooManyPins = "Too many wrong PINs.";
+
+ApiError tooMany(const char *what, int seconds)
+{
+    ApiError error(429,
+        std::string(what) + " Try again in " + std::to_string(seconds)
+            + (seconds == 1 ? " second." : " seconds."));
+    error.retryAfterSeconds = seconds;
+    return error;
+}
 
 std::string lowered(std::string text)
 {
@@ -74,8 +85,9 @@ Secret chosen(const std::optional<std::string> &given, const char *demo)
 
 } // namespace
 
-Accounts::Accounts(Database &db)
+Accounts::Accounts(Database &db, SignInLimit::Pauses pauses)
     : _db(db)
+    , _limit(pauses)
 {
 }
 
@@ -163,11 +175,18 @@ std::string Accounts::setUp(const ServerOptions &options)
     return "Sign in as " + owner.text(0) + " with " + password + ", or with " + pin + ".";
 }
 
-ordered_json Accounts::login(const ordered_json &body)
+ordered_json Accounts::login(const ordered_json &body, const std::string &address)
 {
     const RequestFields fields(body);
     const std::string email = lowered(fields.required("email", 254, true));
     const std::string password = fields.required("password", 1024);
+
+    // Keyed by the e-mail as typed, known or not, so that a wrong e-mail and a
+    // wrong password are limited alike.
+    const auto attempt = _limit.begin({ { "login email|" + email, SignInLimit::Kind::Own },
+        { "login address|" + address, SignInLimit::Kind::Shared } });
+    if (attempt.waitSeconds > 0)
+        throw tooMany(kTooManyLogins, attempt.waitSeconds);
 
     std::optional<int64_t> userId;
     std::string name;
@@ -184,15 +203,20 @@ ordered_json Accounts::login(const ordered_json &body)
     }
     // The slow check runs without the database lock.
     const bool ok = SecretHash::verify(password, userId ? hash : decoyHash());
-    if (!userId || !ok)
+    if (!userId || !ok) {
+        if (const int wait = _limit.wrong(attempt))
+            throw tooMany(kTooManyLogins, wait);
         throw ApiError::invalid("email", kWrongLogin);
+    }
+    _limit.right(attempt);
     return _issueToken(*userId, name, body);
 }
 
-ordered_json Accounts::pinLogin(const ordered_json &body)
+ordered_json Accounts::pinLogin(const ordered_json &body, const std::string &address)
 {
     const RequestFields fields(body);
     const std::string pin = fields.required("pin", 32);
+    const std::string device = fields.optional("device_name", 255, true).value_or("");
 
     std::vector<std::tuple<int64_t, std::string, std::string>> candidates;
     {
@@ -201,10 +225,25 @@ ordered_json Accounts::pinLogin(const ordered_json &body)
         while (rows.step())
             candidates.emplace_back(rows.integer(0), rows.text(1), rows.text(2));
     }
+
+    // The till is its address and the name it gives. A PIN names no account:
+    // a wrong one is a guess at every account that has a PIN.
+    std::vector<SignInLimit::Key> keys = { { "pin till|" + address + "|" + device, SignInLimit::Kind::Own } };
+    for (const auto &candidate : candidates)
+        keys.push_back(
+            { "pin account|" + std::to_string(std::get<0>(candidate)), SignInLimit::Kind::Shared });
+    const auto attempt = _limit.begin(std::move(keys));
+    if (attempt.waitSeconds > 0)
+        throw tooMany(kTooManyPins, attempt.waitSeconds);
+
     for (const auto &[id, name, hash] : candidates) {
-        if (SecretHash::verify(pin, hash))
+        if (SecretHash::verify(pin, hash)) {
+            _limit.right(attempt);
             return _issueToken(id, name, body);
+        }
     }
+    if (const int wait = _limit.wrong(attempt))
+        throw tooMany(kTooManyPins, wait);
     throw ApiError::invalid("pin", kWrongPin);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sign_in_limit.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -25,17 +27,19 @@ struct Account {
 };
 
 // The owner (e-mail and password) and the cashier (PIN), their sign-ins and
-// tokens, and what "/me" tells the till about them.
+// tokens, and what "/me" tells the till about them. Wrong passwords and PINs
+// are limited per e-mail address, client address, till and account.
 class Accounts {
 public:
-    explicit Accounts(Database &db);
+    Accounts(Database &db, SignInLimit::Pauses pauses);
 
     // Creates the two accounts on the first start and applies the options
     // given on any start. Returns the sign-in line printed at start.
     std::string setUp(const ServerOptions &options);
 
-    nlohmann::ordered_json login(const nlohmann::ordered_json &body);
-    nlohmann::ordered_json pinLogin(const nlohmann::ordered_json &body);
+    // `address` is the client's network address.
+    nlohmann::ordered_json login(const nlohmann::ordered_json &body, const std::string &address);
+    nlohmann::ordered_json pinLogin(const nlohmann::ordered_json &body, const std::string &address);
     // The account behind an "Authorization: Bearer ..." header, if any.
     std::optional<Account> authenticate(std::string_view authorization);
     void logout(const Account &account);
@@ -46,4 +50,5 @@ private:
                                        const nlohmann::ordered_json &body);
 
     Database &_db;
+    SignInLimit _limit;
 };

@@ -25,4 +25,6 @@ public:
 
     int status;
     nlohmann::ordered_json body;
+    // Sent as "Retry-After" when above 0.
+    int retryAfterSeconds = 0;
 };

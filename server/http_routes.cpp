@@ -138,6 +138,8 @@ void HttpRoutes::_handle(const std::string &path, bool signedIn, Body body, cons
                      {{"message", "The server failed on purpose after doing the work (test fault)."}}};
     }
     response.status = reply.status;
+    if (reply.retryAfterSeconds > 0)
+        response.set_header("Retry-After", std::to_string(reply.retryAfterSeconds));
     response.set_content(dumped(reply.body), kJsonType);
 }
 
@@ -158,7 +160,7 @@ HttpRoutes::Reply HttpRoutes::_run(bool signedIn, Body body, const Handler &hand
             throw ApiError(422, "Send the backup as multipart/form-data with a file part named file.");
         return handler(request, json, account ? &*account : nullptr);
     } catch (const ApiError &error) {
-        return {error.status, error.body};
+        return { error.status, error.body, error.retryAfterSeconds };
     } catch (const std::exception &error) {
         std::cerr << "Error while answering " << request.method << " " << request.path << ": "
                   << error.what() << std::endl;
@@ -173,10 +175,12 @@ void HttpRoutes::install(httplib::Server &server)
     using Json = const ordered_json &;
     using Who = const Account *;
 
-    _route(server, "POST", "/login", false, Body::Json,
-           [&s](Req, Json body, Who) { return Reply{200, s.accounts.login(body)}; });
-    _route(server, "POST", "/pos/pin-login", false, Body::Json,
-           [&s](Req, Json body, Who) { return Reply{200, s.accounts.pinLogin(body)}; });
+    _route(server, "POST", "/login", false, Body::Json, [&s](Req request, Json body, Who) {
+        return Reply { 200, s.accounts.login(body, request.remote_addr) };
+    });
+    _route(server, "POST", "/pos/pin-login", false, Body::Json, [&s](Req request, Json body, Who) {
+        return Reply { 200, s.accounts.pinLogin(body, request.remote_addr) };
+    });
     _route(server, "GET", "/me", true, Body::None,
            [](Req, Json, Who who) { return Reply{200, Accounts::me(*who)}; });
     _route(server, "POST", "/logout", true, Body::Json, [&s](Req, Json, Who who) {

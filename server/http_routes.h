@@ -40,6 +40,7 @@ public:
     struct Reply {
         int status = 200;
         nlohmann::ordered_json body;
+        int retryAfterSeconds = 0;
     };
 
     enum class Body { None, Json, Multipart };

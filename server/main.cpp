@@ -87,7 +87,8 @@ int main(int argc, char **argv)
         std::filesystem::create_directories(options.dataDir);
         Database db(options.dataDir / "demo-server.db");
         Schema::apply(db);
-        Accounts accounts(db);
+        Accounts accounts(db,
+            { std::chrono::seconds(options.signInPause), std::chrono::seconds(options.longestSignInPause) });
         const std::string signIn = accounts.setUp(options);
         CatalogueSeed::seedIfEmpty(db);
 

@@ -15,31 +15,67 @@ constexpr int64_t kMaxCents = 100'000'000'000;
 constexpr double kMaxQty = 1'000'000;
 constexpr size_t kMaxItems = 500;
 
-int64_t roundHalfAway(double value)
-{
-    return int64_t(std::llround(value));
-}
+constexpr const char *kAmountTooLarge = "An amount on this sale is too large.";
+constexpr const char *kQuantityTooLarge = "A quantity on this sale is too large.";
 
 struct Refusal {
     std::string message;
 };
+
+// Every figure worked out for a sale is kept within kMaxCents either way.
+int64_t bounded(int64_t cents)
+{
+    if (cents < -kMaxCents || cents > kMaxCents)
+        throw Refusal { kAmountTooLarge };
+    return cents;
+}
+
+int64_t plus(int64_t a, int64_t b)
+{
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        throw Refusal { kAmountTooLarge };
+    return bounded(sum);
+}
+
+int64_t minus(int64_t a, int64_t b)
+{
+    int64_t difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference))
+        throw Refusal { kAmountTooLarge };
+    return bounded(difference);
+}
+
+// Cents times a quantity or a rate may have a fraction: they are worked out as
+// a real number and checked before they become whole cents (half away from zero).
+int64_t wholeCents(double cents)
+{
+    if (!std::isfinite(cents) || std::fabs(cents) > double(kMaxCents))
+        throw Refusal { kAmountTooLarge };
+    return std::llround(cents);
+}
 
 std::string itemLabel(size_t index)
 {
     return "Item " + std::to_string(index + 1);
 }
 
-// A JSON integer in [0, kMaxCents]; absent or null gives the fallback.
-int64_t centsField(const ordered_json &object, const char *key, const std::string &owner)
+// A JSON integer in [0, kMaxCents]; absent or null gives 0. `noun` names the
+// field in a refusal ("a price").
+int64_t centsField(
+    const ordered_json &object, const char *key, const std::string &noun, const std::string &owner)
 {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null())
         return 0;
     if (!it->is_number_integer())
-        throw Refusal{owner + " has a " + key + " that is not a whole number of cents."};
-    if (it->is_number_unsigned() ? it->get<uint64_t>() > uint64_t(kMaxCents)
-                                 : (it->get<int64_t>() < 0 || it->get<int64_t>() > kMaxCents))
-        throw Refusal{owner + " has a " + key + " that is negative or too large."};
+        throw Refusal { owner + " has " + noun + " that is not a whole number of cents." };
+    const bool tooLarge = it->is_number_unsigned() ? it->get<uint64_t>() > uint64_t(kMaxCents)
+                                                   : it->get<int64_t>() > kMaxCents;
+    if (tooLarge)
+        throw Refusal { kAmountTooLarge };
+    if (it->get<int64_t>() < 0)
+        throw Refusal { owner + " has " + noun + " that is negative." };
     return it->get<int64_t>();
 }
 
@@ -66,13 +102,15 @@ CheckedLine readLine(const ordered_json &item, size_t index, Database &db)
 
     const auto qty = item.find("qty");
     if (qty == item.end() || !qty->is_number() || !std::isfinite(qty->get<double>())
-        || qty->get<double>() <= 0 || qty->get<double>() > kMaxQty)
+        || qty->get<double>() <= 0)
         throw Refusal{label + " has a quantity that is not a positive number."};
+    if (qty->get<double>() > kMaxQty)
+        throw Refusal { kQuantityTooLarge };
     line.qty = qty->get<double>();
-    line.priceCents = centsField(item, "price", label);
+    line.priceCents = centsField(item, "price", "a price", label);
     if (item.find("price") == item.end() || item.at("price").is_null())
         throw Refusal{label + " has no price."};
-    line.discountCents = centsField(item, "discount", label);
+    line.discountCents = centsField(item, "discount", "a discount", label);
 
     if (!line.productId) {
         if (line.variantId)
@@ -138,8 +176,8 @@ CheckedSale readSale(const ordered_json &sale, Database &db)
     if (checked.method == "credit" && !checked.customerId)
         throw Refusal{"A sale on credit needs a customer."};
 
-    checked.discountCents = centsField(sale, "discount", owner);
-    checked.receivedCents = centsField(sale, "received", owner);
+    checked.discountCents = centsField(sale, "discount", "a discount", owner);
+    checked.receivedCents = centsField(sale, "received", "an amount received", owner);
 
     const auto items = sale.find("items");
     if (items == sale.end() || !items->is_array() || items->empty())
@@ -151,68 +189,29 @@ CheckedSale readSale(const ordered_json &sale, Database &db)
     return checked;
 }
 
-} // namespace
-
-int64_t CheckedLine::lineCents() const
-{
-    return roundHalfAway(double(priceCents) * qty) - discountCents;
-}
-
-int64_t CheckedLine::taxCents() const
-{
-    return roundHalfAway(double(lineCents()) * taxRate / 100.0);
-}
-
-int64_t CheckedLine::costTotalCents() const
-{
-    return roundHalfAway(double(costCents) * qty);
-}
-
-int64_t CheckedSale::subtotalCents() const
-{
-    int64_t sum = 0;
-    for (const auto &line : lines)
-        sum += line.lineCents();
-    return sum;
-}
-
-int64_t CheckedSale::taxCents() const
-{
-    int64_t sum = 0;
-    for (const auto &line : lines)
-        sum += line.taxCents();
-    return sum;
-}
-
-// The sale's "discount" holds the bill discount and every line discount; the
-// line discounts are already out of the subtotal.
-int64_t CheckedSale::billDiscountCents() const
+void workOut(CheckedSale &sale)
 {
     int64_t lineDiscounts = 0;
-    for (const auto &line : lines)
-        lineDiscounts += line.discountCents;
-    return std::max<int64_t>(0, discountCents - lineDiscounts);
+    int64_t lineProfits = 0;
+    for (auto &line : sale.lines) {
+        line.totalCents = minus(wholeCents(double(line.priceCents) * line.qty), line.discountCents);
+        line.taxCents = wholeCents(double(line.totalCents) * line.taxRate / 100.0);
+        line.costTotalCents = wholeCents(double(line.costCents) * line.qty);
+        sale.subtotalCents = plus(sale.subtotalCents, line.totalCents);
+        sale.taxCents = plus(sale.taxCents, line.taxCents);
+        lineDiscounts = plus(lineDiscounts, line.discountCents);
+        lineProfits = plus(lineProfits, minus(line.totalCents, line.costTotalCents));
+    }
+    // The sale's "discount" holds the bill discount and every line discount;
+    // the line discounts are already out of the subtotal.
+    sale.billDiscountCents = std::max<int64_t>(0, minus(sale.discountCents, lineDiscounts));
+    sale.totalCents = minus(plus(sale.subtotalCents, sale.taxCents), sale.billDiscountCents);
+    if (sale.method == "cash")
+        sale.changeCents = std::max<int64_t>(0, minus(sale.receivedCents, sale.totalCents));
+    sale.profitCents = minus(lineProfits, sale.billDiscountCents);
 }
 
-int64_t CheckedSale::totalCents() const
-{
-    return subtotalCents() + taxCents() - billDiscountCents();
-}
-
-int64_t CheckedSale::changeCents() const
-{
-    if (method != "cash")
-        return 0;
-    return std::max<int64_t>(0, receivedCents - totalCents());
-}
-
-int64_t CheckedSale::profitCents() const
-{
-    int64_t profit = -billDiscountCents();
-    for (const auto &line : lines)
-        profit += line.lineCents() - line.costTotalCents();
-    return profit;
-}
+} // namespace
 
 bool SaleCheck::isUuid(const std::string &text)
 {
@@ -233,7 +232,9 @@ bool SaleCheck::isUuid(const std::string &text)
 std::variant<CheckedSale, std::string> SaleCheck::read(const ordered_json &sale, Database &db)
 {
     try {
-        return readSale(sale, db);
+        CheckedSale checked = readSale(sale, db);
+        workOut(checked);
+        return checked;
     } catch (const Refusal &refusal) {
         return refusal.message;
     }

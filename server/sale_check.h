@@ -21,9 +21,10 @@ struct CheckedLine {
     double taxRate = 0;
     bool tracksStock = false;
 
-    int64_t lineCents() const;
-    int64_t taxCents() const;
-    int64_t costTotalCents() const;
+    // Worked out by the check.
+    int64_t totalCents = 0; // price x qty - discount
+    int64_t taxCents = 0;
+    int64_t costTotalCents = 0;
 };
 
 // A sale body that passed every check, with the figures the server keeps.
@@ -35,16 +36,19 @@ struct CheckedSale {
     int64_t receivedCents = 0;
     std::vector<CheckedLine> lines;
 
-    int64_t subtotalCents() const;
-    int64_t taxCents() const;
-    int64_t billDiscountCents() const;
-    int64_t totalCents() const;
-    int64_t changeCents() const;
-    int64_t profitCents() const;
+    // Worked out by the check.
+    int64_t subtotalCents = 0;
+    int64_t taxCents = 0;
+    int64_t billDiscountCents = 0;
+    int64_t totalCents = 0;
+    int64_t changeCents = 0;
+    int64_t profitCents = 0;
 };
 
-// Checks one sale of a "/pos/sync" batch against the catalogue. The caller
-// holds the database lock. A refusal is a sentence for the cashier.
+// Checks one sale of a "/pos/sync" batch against the catalogue and works out
+// its figures. The caller holds the database lock. A refusal is a sentence for
+// the cashier. Every amount received or worked out stays within 10^11 cents
+// and every quantity within 10^6, so no sum can overflow.
 class SaleCheck {
 public:
     static bool isUuid(const std::string &text);

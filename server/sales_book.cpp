@@ -90,16 +90,16 @@ ordered_json SalesBook::_record(const ordered_json &sale, int64_t userId)
     _db.run("INSERT INTO sales (offline_uuid, invoice_seq, invoice_number, user_id, customer_id, method,"
             " subtotal_cents, discount_cents, tax_cents, total_cents, received_cents, change_cents,"
             " profit_cents, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            good.offlineUuid, sequence, invoice, userId, good.customerId, good.method,
-            good.subtotalCents(), good.discountCents, good.taxCents(), good.totalCents(),
-            good.receivedCents, good.changeCents(), good.profitCents(), LocalTime::now());
+        good.offlineUuid, sequence, invoice, userId, good.customerId, good.method, good.subtotalCents,
+        good.discountCents, good.taxCents, good.totalCents, good.receivedCents, good.changeCents,
+        good.profitCents, LocalTime::now());
     const int64_t saleId = _db.lastInsertId();
 
     for (const auto &line : good.lines) {
         _db.run("INSERT INTO sale_items (sale_id, product_id, variant_id, name, qty, price_cents,"
                 " discount_cents, cost_cents, tax_rate, total_cents) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                saleId, line.productId, line.variantId, line.name, line.qty, line.priceCents,
-                line.discountCents, line.costCents, line.taxRate, line.lineCents());
+            saleId, line.productId, line.variantId, line.name, line.qty, line.priceCents, line.discountCents,
+            line.costCents, line.taxRate, line.totalCents);
         if (!line.tracksStock)
             continue;
         // Stock may go below zero: the goods have already left the shop.
@@ -109,8 +109,8 @@ ordered_json SalesBook::_record(const ordered_json &sale, int64_t userId)
                     *line.variantId);
     }
     if (good.method == "credit")
-        _db.run("UPDATE customers SET due_cents = due_cents + ? WHERE id = ?", good.totalCents(),
-                *good.customerId);
+        _db.run(
+            "UPDATE customers SET due_cents = due_cents + ? WHERE id = ?", good.totalCents, *good.customerId);
     transaction.commit();
     return accepted(good.offlineUuid, invoice);
 }

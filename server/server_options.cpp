@@ -6,8 +6,22 @@
 namespace {
 
 enum class Field {
-    Host, Port, Data, OwnerEmail, OwnerPassword, OwnerName, Pin, CashierName, Business,
-    BusinessType, RetailCategory, Features, OwnerAbilities, CashierAbilities,
+    Host,
+    Port,
+    Data,
+    OwnerEmail,
+    OwnerPassword,
+    OwnerName,
+    Pin,
+    CashierName,
+    Business,
+    BusinessType,
+    RetailCategory,
+    Features,
+    OwnerAbilities,
+    CashierAbilities,
+    SignInPause,
+    LongestSignInPause,
 };
 
 struct ValueOption {
@@ -17,20 +31,22 @@ struct ValueOption {
 };
 
 constexpr ValueOption kValueOptions[] = {
-    {"--host", nullptr, Field::Host},
-    {"--port", nullptr, Field::Port},
-    {"--data", "ILVARA_DEMO_DATA", Field::Data},
-    {"--owner-email", "ILVARA_DEMO_EMAIL", Field::OwnerEmail},
-    {"--owner-password", "ILVARA_DEMO_PASSWORD", Field::OwnerPassword},
-    {"--owner-name", "ILVARA_DEMO_NAME", Field::OwnerName},
-    {"--pin", "ILVARA_DEMO_PIN", Field::Pin},
-    {"--cashier-name", "ILVARA_DEMO_CASHIER", Field::CashierName},
-    {"--business", "ILVARA_DEMO_BUSINESS", Field::Business},
-    {"--business-type", "ILVARA_DEMO_BUSINESS_TYPE", Field::BusinessType},
-    {"--retail-category", "ILVARA_DEMO_RETAIL_CATEGORY", Field::RetailCategory},
-    {"--features", "ILVARA_DEMO_FEATURES", Field::Features},
-    {"--owner-abilities", nullptr, Field::OwnerAbilities},
-    {"--cashier-abilities", nullptr, Field::CashierAbilities},
+    { "--host", nullptr, Field::Host },
+    { "--port", nullptr, Field::Port },
+    { "--data", "ILVARA_DEMO_DATA", Field::Data },
+    { "--owner-email", "ILVARA_DEMO_EMAIL", Field::OwnerEmail },
+    { "--owner-password", "ILVARA_DEMO_PASSWORD", Field::OwnerPassword },
+    { "--owner-name", "ILVARA_DEMO_NAME", Field::OwnerName },
+    { "--pin", "ILVARA_DEMO_PIN", Field::Pin },
+    { "--cashier-name", "ILVARA_DEMO_CASHIER", Field::CashierName },
+    { "--business", "ILVARA_DEMO_BUSINESS", Field::Business },
+    { "--business-type", "ILVARA_DEMO_BUSINESS_TYPE", Field::BusinessType },
+    { "--retail-category", "ILVARA_DEMO_RETAIL_CATEGORY", Field::RetailCategory },
+    { "--features", "ILVARA_DEMO_FEATURES", Field::Features },
+    { "--owner-abilities", nullptr, Field::OwnerAbilities },
+    { "--cashier-abilities", nullptr, Field::CashierAbilities },
+    { "--sign-in-pause", nullptr, Field::SignInPause },
+    { "--sign-in-pause-max", nullptr, Field::LongestSignInPause },
 };
 
 std::vector<std::string> commaList(const std::string &text)
@@ -54,6 +70,15 @@ std::vector<std::string> commaList(const std::string &text)
 bool allDigits(const std::string &text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int seconds(const std::string &value, const std::string &from)
+{
+    int number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size() || number < 1 || number > 86400)
+        throw OptionError(from + " must be a number of seconds from 1 to 86400.");
+    return number;
 }
 
 void assign(ServerOptions &options, Field field, const std::string &value, const std::string &from)
@@ -115,6 +140,12 @@ void assign(ServerOptions &options, Field field, const std::string &value, const
         break;
     case Field::CashierAbilities:
         options.cashierAbilities = commaList(value);
+        break;
+    case Field::SignInPause:
+        options.signInPause = seconds(value, from);
+        break;
+    case Field::LongestSignInPause:
+        options.longestSignInPause = seconds(value, from);
         break;
     }
 }
@@ -210,6 +241,10 @@ A demo business server for the Ilvara till: plain HTTP/JSON under /api.
   --features A,B,...        features in /me (empty: none)       [ILVARA_DEMO_FEATURES]
   --owner-abilities A,B     abilities of the owner in /me
   --cashier-abilities A,B   abilities of the cashier in /me
+  --sign-in-pause SECONDS   the pause after too many wrong passwords or PINs,
+                            doubled for each further wrong one (default 30)
+  --sign-in-pause-max SECONDS
+                            the longest such pause (default 900)
   --sms-refuse              the SMS gateway refuses every message
   --faults                  enable the test-only fault switch POST /api/_faults
   --verbose                 log every request (method, path, status) to stderr

@@ -32,6 +32,11 @@ struct ServerOptions {
     std::optional<std::vector<std::string>> ownerAbilities;
     std::optional<std::vector<std::string>> cashierAbilities;
 
+    // Seconds: the pause after too many wrong passwords or PINs, which doubles
+    // with each further wrong one up to the longest.
+    int signInPause = 30;
+    int longestSignInPause = 900;
+
     bool faults = false;
     bool smsRefuse = false;
     bool verbose = false;

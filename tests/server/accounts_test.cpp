@@ -1,4 +1,4 @@
-#include "demo_server.h"
+#include "server_fixture.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -8,24 +8,9 @@
 
 namespace {
 
-class ServerAccounts : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        dir = new ScratchDir;
-        server = new DemoServer(dir->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        delete dir;
-    }
-    static ScratchDir *dir;
-    static DemoServer *server;
+class ServerAccounts : public ServerSuite<ServerAccounts>
+{
 };
-
-ScratchDir *ServerAccounts::dir = nullptr;
-DemoServer *ServerAccounts::server = nullptr;
 
 std::string fileBytes(const std::filesystem::path &path)
 {
@@ -39,11 +24,11 @@ TEST_F(ServerAccounts, OwnerSignsInAndMeDescribesTheAccount)
                                                  {"password", "demo1234"},
                                                  {"device_name", "Front counter (Windows)"}});
     ASSERT_EQ(login.status, 200) << login.body;
-    const std::string token = login.json["token"].get<std::string>();
-    EXPECT_EQ(token.size(), 64u); // 256 bits as hex
+    const std::string ownerToken = login.json["token"].get<std::string>();
+    EXPECT_EQ(ownerToken.size(), 64u); // 256 bits as hex
     EXPECT_EQ(login.json["name"], "Kamala Wijesinghe");
 
-    const Answer me = server->get("/me", token);
+    const Answer me = server->get("/me", ownerToken);
     ASSERT_EQ(me.status, 200);
     EXPECT_EQ(me.json["name"], "Kamala Wijesinghe");
     EXPECT_EQ(me.json["role"], "owner");
@@ -96,9 +81,9 @@ TEST_F(ServerAccounts, CashierSignsInWithThePin)
 TEST_F(ServerAccounts, RequestsWithoutAValidTokenAnswer401)
 {
     const std::string forged(64, 'a');
-    for (const std::string &token : {std::string(), forged, std::string("x")}) {
-        const Answer answer = server->get("/me", token);
-        EXPECT_EQ(answer.status, 401) << token;
+    for (const std::string &sent : { std::string(), forged, std::string("x") }) {
+        const Answer answer = server->get("/me", sent);
+        EXPECT_EQ(answer.status, 401) << sent;
         EXPECT_TRUE(answer.json["message"].is_string());
     }
     auto http = server->client();
@@ -123,14 +108,14 @@ TEST_F(ServerAccounts, LogoutRevokesOnlyThatToken)
 
 TEST_F(ServerAccounts, SecretsAndTokensAreNotStoredInClear)
 {
-    const std::string token = server->loginPin();
+    const std::string cashierToken = server->loginPin();
     server->loginOwner();
 
     const auto dbFile = dir->path() / "demo-server.db";
     const std::string stored = fileBytes(dbFile) + fileBytes(dbFile.string() + "-wal");
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(stored.find("demo1234"), std::string::npos);
-    EXPECT_EQ(stored.find(token), std::string::npos);
+    EXPECT_EQ(stored.find(cashierToken), std::string::npos);
 
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(dbFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);

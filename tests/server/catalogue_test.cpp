@@ -1,4 +1,4 @@
-#include "demo_server.h"
+#include "server_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,32 +8,18 @@
 
 namespace {
 
-class ServerCatalogue : public ::testing::Test {
+class ServerCatalogue : public ServerSuite<ServerCatalogue>
+{
 protected:
     static void SetUpTestSuite()
     {
-        dir = new ScratchDir;
-        server = new DemoServer(dir->path());
-        token = server->loginPin();
+        ServerSuite::SetUpTestSuite();
         products = server->get("/pos/products", token).json["products"];
         categories = server->get("/pos/categories", token).json["categories"];
         customers = server->get("/pos/customers", token).json["customers"];
     }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        delete dir;
-    }
-    static ScratchDir *dir;
-    static DemoServer *server;
-    static std::string token;
-    static Json products, categories, customers;
+    static inline Json products, categories, customers;
 };
-
-ScratchDir *ServerCatalogue::dir = nullptr;
-DemoServer *ServerCatalogue::server = nullptr;
-std::string ServerCatalogue::token;
-Json ServerCatalogue::products, ServerCatalogue::categories, ServerCatalogue::customers;
 
 // The first of the keys that is present and not null, as the till looks it up.
 Json firstOf(const Json &object, std::initializer_list<const char *> keys)

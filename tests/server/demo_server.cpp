@@ -152,6 +152,7 @@ Answer DemoServer::send(const std::string &method, const std::string &path, cons
         return answer;
     answer.status = result->status;
     answer.body = result->body;
+    answer.headers = result->headers;
     answer.json = Json::parse(result->body, nullptr, false);
     return answer;
 }

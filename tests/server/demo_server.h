@@ -31,6 +31,7 @@ struct Answer {
     int status = -1;
     Json json;
     std::string body;
+    httplib::Headers headers;
     httplib::Error error = httplib::Error::Success;
 };
 

@@ -1,4 +1,4 @@
-#include "demo_server.h"
+#include "server_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,27 +7,9 @@
 
 namespace {
 
-class ServerEndpoints : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        dir = new ScratchDir;
-        server = new DemoServer(dir->path());
-        token = server->loginPin();
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        delete dir;
-    }
-    static ScratchDir *dir;
-    static DemoServer *server;
-    static std::string token;
+class ServerEndpoints : public ServerSuite<ServerEndpoints>
+{
 };
-
-ScratchDir *ServerEndpoints::dir = nullptr;
-DemoServer *ServerEndpoints::server = nullptr;
-std::string ServerEndpoints::token;
 
 TEST_F(ServerEndpoints, EveryEndpointAsksForAToken)
 {

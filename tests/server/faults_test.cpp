@@ -1,4 +1,4 @@
-#include "demo_server.h"
+#include "server_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,19 +7,12 @@
 
 namespace {
 
-class ServerFaults : public ::testing::Test {
+class ServerFaults : public ServerSuite<ServerFaults>
+{
+public:
+    static std::vector<std::string> serverOptions() { return { "--faults" }; }
+
 protected:
-    static void SetUpTestSuite()
-    {
-        dir = new ScratchDir;
-        server = new DemoServer(dir->path(), {"--faults"});
-        token = server->loginPin();
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        delete dir;
-    }
     void TearDown() override { server->send("DELETE", "/api/_faults", {}, {}, {}, 10); }
 
     static Json faults(const Json &plan)
@@ -40,16 +33,8 @@ protected:
         return sync({sale(uuid)}).json["results"][0];
     }
     static int64_t salesToday() { return server->get("/pos/dashboard", token).json["today_count"].get<int64_t>(); }
-    static Json sale(const std::string &uuid) { return saleBody(uuid, {line(101, 1, 145000)}); }
-
-    static ScratchDir *dir;
-    static DemoServer *server;
-    static std::string token;
+    static Json sale(const std::string &uuid) { return saleBody(uuid, { line(101, 1, 145000) }); }
 };
-
-ScratchDir *ServerFaults::dir = nullptr;
-DemoServer *ServerFaults::server = nullptr;
-std::string ServerFaults::token;
 
 TEST(ServerFaultSwitch, IsAbsentWithoutTheFaultsOption)
 {

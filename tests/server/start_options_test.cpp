@@ -90,13 +90,15 @@ TEST(ServerStart, DataGoesToThePerUserFolderWhenNoneIsGiven)
 TEST(ServerStart, BadOptionsStopWithAMessage)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {"--pin", "12"},
-        {"--pin", "12ab"},
-        {"--port", "70000"},
-        {"--owner-password", "short"},
-        {"--owner-email", "not-an-address"},
-        {"--nonsense"},
-        {"--port"},
+        { "--pin", "12" },
+        { "--pin", "12ab" },
+        { "--port", "70000" },
+        { "--owner-password", "short" },
+        { "--owner-email", "not-an-address" },
+        { "--nonsense" },
+        { "--port" },
+        { "--sign-in-pause", "0" },
+        { "--sign-in-pause-max", "1.5" },
     };
     for (const auto &options : cases) {
         const auto run = DemoServer::runToEnd(options);

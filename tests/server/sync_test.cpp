@@ -1,8 +1,9 @@
-#include "demo_server.h"
+#include "server_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <set>
@@ -10,20 +11,9 @@
 
 namespace {
 
-class ServerSync : public ::testing::Test {
+class ServerSync : public ServerSuite<ServerSync>
+{
 protected:
-    static void SetUpTestSuite()
-    {
-        dir = new ScratchDir;
-        server = new DemoServer(dir->path());
-        token = server->loginPin();
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        delete dir;
-    }
-
     static Json sync(const std::vector<Json> &sales)
     {
         const Answer answer = server->post("/pos/sync", {{"sales", sales}}, token);
@@ -53,15 +43,7 @@ protected:
     {
         return std::stoll(result["invoice_number"].get<std::string>().substr(4));
     }
-
-    static ScratchDir *dir;
-    static DemoServer *server;
-    static std::string token;
 };
-
-ScratchDir *ServerSync::dir = nullptr;
-DemoServer *ServerSync::server = nullptr;
-std::string ServerSync::token;
 
 constexpr int64_t kSambaRice = 101, kDhal = 104, kCoffee = 303, kCarrot = 601, kSchoolShirt = 1002,
                   kPhotocopy = 1101, kNimal = 1;
@@ -178,6 +160,75 @@ TEST_F(ServerSync, RefusedSalesGetAReasonAndTheRestOfTheBatchGoesThrough)
     // A refused sale is not remembered: once it is right, it is accepted.
     const Json fixed = saleBody(bad[1]["offline_uuid"], {item}, "credit", kNimal);
     EXPECT_EQ(sync({fixed})[0]["ok"], true);
+}
+
+TEST_F(ServerSync, AmountsAndQuantitiesBeyondTheLimitsAreRefusedAndNotStored)
+{
+    constexpr int64_t kMost = 100'000'000'000; // cents
+    constexpr double kMostQty = 1'000'000;
+    const char *tooMuch = "An amount on this sale is too large.";
+    const char *tooMany = "A quantity on this sale is too large.";
+    const auto open = [](double qty, Json price, Json discount = 0) {
+        Json item = line(std::nullopt, qty, 0);
+        item["price"] = price;
+        item["discount"] = discount;
+        return item;
+    };
+    const auto sale = [](std::vector<Json> items, Json discount = 0, Json received = 0) {
+        Json body = saleBody(newUuid(), items);
+        body["discount"] = discount;
+        body["received"] = received;
+        return body;
+    };
+    const std::vector<Json> mostEach(500, open(kMostQty, kMost));
+
+    const struct {
+        const char *what;
+        Json sale;
+        const char *refusal; // nullptr: accepted
+    } cases[] = {
+        { "the largest price, paid in full", sale({ open(1, kMost) }, 0, kMost), nullptr },
+        { "a price past the limit", sale({ open(1, kMost + 1) }), tooMuch },
+        { "the largest signed price", sale({ open(1, INT64_MAX) }), tooMuch },
+        { "the largest unsigned price", sale({ open(1, UINT64_MAX) }), tooMuch },
+        { "a line discount past the limit", sale({ open(1, kMost, kMost + 1) }), tooMuch },
+        { "a bill discount past the limit", sale({ open(1, 100) }, kMost + 1), tooMuch },
+        { "tendered past the limit", sale({ open(1, 100) }, 0, kMost + 1), tooMuch },
+        { "a quantity past the limit", sale({ open(kMostQty + 1, 100) }), tooMany },
+        { "a huge quantity", sale({ open(1e300, 100) }), tooMany },
+        { "price times quantity past the limit", sale({ open(1001, 100'000'000) }), tooMuch },
+        { "largest price times largest quantity", sale({ open(kMostQty, kMost) }), tooMuch },
+        { "two lines at the limit", sale({ open(1, kMost), open(1, kMost) }), tooMuch },
+        { "500 lines whose sum overflows 64 bits", sale(mostEach), tooMuch },
+        { "tax taking the total past the limit", sale({ line(kCoffee, 1, kMost) }), tooMuch },
+        { "the most negative price", sale({ open(1, INT64_MIN) }), "Item 1 has a price that is negative." },
+        { "the most negative discount", sale({ open(1, 100, INT64_MIN) }),
+            "Item 1 has a discount that is negative." },
+        { "the most negative tendered", sale({ open(1, 100) }, 0, INT64_MIN),
+            "This sale has an amount received that is negative." },
+        { "a large negative quantity", sale({ open(-kMostQty - 1, 100) }),
+            "Item 1 has a quantity that is not a positive number." },
+        { "a huge negative quantity", sale({ open(-1e300, 100) }),
+            "Item 1 has a quantity that is not a positive number." },
+    };
+
+    const Json before = dashboard();
+    int64_t accepted = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Json result = sync({ c.sale })[0];
+        if (!c.refusal) {
+            EXPECT_EQ(result["ok"], true) << result.dump();
+            ++accepted;
+            continue;
+        }
+        EXPECT_EQ(result["ok"], false);
+        EXPECT_EQ(result.value("message", ""), c.refusal);
+        EXPECT_FALSE(result.contains("invoice_number"));
+    }
+    const Json after = dashboard();
+    EXPECT_EQ(after["today_count"].get<int64_t>() - before["today_count"].get<int64_t>(), accepted);
+    EXPECT_EQ(after["today_sales"].get<int64_t>() - before["today_sales"].get<int64_t>(), kMost);
 }
 
 TEST_F(ServerSync, StockIsTakenOffGoodsAndVariantsButNotServices)
