@@ -32,7 +32,7 @@ for path in sorted((root / "src").rglob("*")):
         for match in pattern.finditer(text):
             checked += 1
             literal = match.group(1).replace('\\"', '"').replace("\\\\", "\\")
-            if "@HOST@" in literal or literal in keys or literal in ENGLISH_BY_DESIGN:
+            if literal in keys or literal in ENGLISH_BY_DESIGN:
                 continue
             line = text.count("\n", 0, match.start()) + 1
             problems.append(f"{path.relative_to(root)}:{line}: not in the translation table: {literal!r}")

@@ -4,10 +4,10 @@
 #include <QHash>
 #include <QQmlEngine>
 #include <QTranslator>
-#include <QUrl>
+#include <QVariantMap>
 
-#include "app_config.h"
 #include "prefs.h"
+#include "service_slot.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct Table {
     QStringList order;
 };
 
-// Read once from the resource; "@HOST@" stands for the default server's host.
+// Read once from the resource.
 const Table &table()
 {
     static const Table loaded = [] {
@@ -31,14 +31,11 @@ const Table &table()
             qWarning("The translation table is missing from the resources.");
             return tbl;
         }
-        const QString host = QUrl(AppConfig::defaultServer()).host();
         const QString text = QString::fromUtf8(file.readAll());
         for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            QStringList cells = line.split(QLatin1Char('\t'));
+            const QStringList cells = line.split(QLatin1Char('\t'));
             if (cells.size() != 3)
                 continue;
-            for (QString &cell : cells)
-                cell.replace(QLatin1String("@HOST@"), host);
             tbl.order << cells[0];
             tbl.entries.insert(cells[0], Entry{cells[1], cells[2]});
         }
@@ -90,10 +87,24 @@ QString Lang::englishName(Value lang)
     return QStringLiteral("English");
 }
 
+namespace
+{
+ServiceSlot<I18n> registered;
+} // namespace
+
+I18n::I18n()
+{
+    registered.set(this);
+}
+
+I18n::~I18n()
+{
+    registered.clear(this);
+}
+
 I18n &I18n::instance()
 {
-    static I18n *i18n = new I18n; // lives as long as the process
-    return *i18n;
+    return registered.get("I18n");
 }
 
 I18n *I18n::create(QQmlEngine *, QJSEngine *)
@@ -118,6 +129,16 @@ void I18n::set(Lang::Value lang)
         emit currentChanged();
     }
     Prefs::instance().setString(QStringLiteral("lang"), Lang::code(lang));
+}
+
+QVariantList I18n::languages()
+{
+    QVariantList list;
+    for (Lang::Value lang : { Lang::en, Lang::si, Lang::ta })
+        list << QVariantMap { { QStringLiteral("code"), Lang::code(lang) },
+            { QStringLiteral("nativeName"), Lang::nativeName(lang) },
+            { QStringLiteral("englishName"), Lang::englishName(lang) } };
+    return list;
 }
 
 Lang::Value I18n::fromCode(const QString &code)

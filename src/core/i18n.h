@@ -26,8 +26,12 @@ class I18n : public QObject {
     QML_SINGLETON
     Q_PROPERTY(Lang::Value current READ current NOTIFY currentChanged)
     Q_PROPERTY(QString code READ code NOTIFY currentChanged)
+    // The three languages in picker order: code, nativeName, englishName.
+    Q_PROPERTY(QVariantList languages READ languages CONSTANT)
 
 public:
+    // Made once, by AppServices; instance() is that object.
+    ~I18n() override;
     static I18n &instance();
     static I18n *create(class QQmlEngine *, class QJSEngine *);
 
@@ -39,6 +43,7 @@ public:
     void set(Lang::Value lang);
     Q_INVOKABLE void setCode(const QString &code) { set(fromCode(code)); }
     static Lang::Value fromCode(const QString &code);
+    static QVariantList languages();
 
     // The translation of `key` in `lang`, or a null string when there is none.
     static QString lookup(const QString &key, Lang::Value lang);
@@ -55,7 +60,9 @@ signals:
     void currentChanged();
 
 private:
-    I18n() = default;
+    // Private, so that QML asks create() for this object instead of making one.
+    I18n();
+    friend class AppServices;
     Lang::Value m_current = Lang::en;
     QTranslator *m_translator = nullptr;
 };

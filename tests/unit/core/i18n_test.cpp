@@ -32,10 +32,10 @@ int placeholders(const QString &s)
 TEST(TranslationTable, HasEveryKeyWithBothLanguagesAndTheSamePlaceholders)
 {
     const QStringList keys = I18n::keys();
-    ASSERT_EQ(keys.size(), 313);
+    ASSERT_EQ(keys.size(), 327);
     EXPECT_EQ(keys.first(), "Sell");
     EXPECT_EQ(keys.last(), "Sale");
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 313);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 327);
     for (const QString &key : keys) {
         SCOPED_TRACE(key.toStdString());
         for (Lang::Value lang : {Lang::si, Lang::ta}) {
@@ -50,26 +50,19 @@ TEST(TranslationTable, HasEveryKeyWithBothLanguagesAndTheSamePlaceholders)
 TEST(TranslationTable, TheRowsEveryoneKnows)
 {
     const std::tuple<const char *, const char *, const char *> rows[] = {
-        {"Sell", "විකුණන්න", "விற்பனை"},
-        {"Sign in", "ඇතුල් වන්න", "உள்நுழை"},
-        {"Cashier PIN", "අයකැමි PIN", "காசாளர் PIN"},
-        {"{} h {} min", "පැය {} මිනිත්තු {}", "{} மணி {} நிமிடம்"},
-        {"Held against table {}", "මේසය {} ට රඳවා ඇත", "மேசை {} க்கு நிறுத்தப்பட்டது"},
-        {"Send {} reminders?", "මතක් කිරීම් {} ක් යවන්නද?", "{} நினைவூட்டல்கள் அனுப்பவா?"},
-        {"Google Drive", "Google Drive", "Google Drive"},
+        { "Sell", "විකිණීම", "விற்பனை" },
+        { "Sign in", "ඇතුල් වන්න", "உள்நுழை" },
+        { "Cashier PIN", "අයකැමි PIN", "காசாளர் PIN" },
+        { "{} h {} min", "පැය {} මිනිත්තු {}", "{} மணி {} நிமிடம்" },
+        { "Held against table {}", "මේසය {} ට රඳවා ඇත", "மேசை {} க்கு நிறுத்தி வைக்கப்பட்டது" },
+        { "Send {} reminders?", "මතක් කිරීම් {} ක් යවන්නද?", "{} நினைவூட்டல்கள் அனுப்பவா?" },
+        { "Google Drive", "Google Drive", "Google Drive" },
     };
     for (const auto &[key, si, ta] : rows) {
         EXPECT_EQ(I18n::lookup(QString::fromUtf8(key), Lang::si), QString::fromUtf8(si)) << key;
         EXPECT_EQ(I18n::lookup(QString::fromUtf8(key), Lang::ta), QString::fromUtf8(ta)) << key;
     }
     EXPECT_EQ(I18n::lookup("ERP · POS · Customers", Lang::ta), "வணிகம் · விற்பனை · வாடிக்கையாளர்கள்");
-}
-
-TEST(TranslationTable, ServerHintNamesTheDefaultHost)
-{
-    const QString key = QUrl(AppConfig::defaultServer()).host() + ", or your own server address";
-    EXPECT_TRUE(I18n::keys().contains(key)) << key.toStdString();
-    EXPECT_TRUE(I18n::lookup(key, Lang::si).contains(QUrl(AppConfig::defaultServer()).host()));
 }
 
 TEST_F(Translations, FillsPlaceholdersInOrder)
@@ -79,6 +72,16 @@ TEST_F(Translations, FillsPlaceholdersInOrder)
     EXPECT_EQ(t("{} h {} min", {2, 5}), "2 மணி 5 நிமிடம்");
     I18n::instance().set(Lang::si);
     EXPECT_EQ(t("{} h {} min", {2, 5}), "පැය 2 මිනිත්තු 5");
+}
+
+TEST_F(Translations, ServerHintTakesTheDefaultHostThroughItsPlaceholder)
+{
+    const QString host = QUrl(AppConfig::defaultServer()).host();
+    const QString key = QStringLiteral("{}, or your own server address");
+    I18n::instance().set(Lang::si);
+    EXPECT_EQ(t(key, { host }), host + " හෝ ඔබේම සර්වර ලිපිනය");
+    I18n::instance().set(Lang::ta);
+    EXPECT_EQ(t(key, { host }), host + " அல்லது உங்கள் சொந்தச் சேவையக முகவரி");
 }
 
 TEST_F(Translations, ExtraArgumentsAreIgnoredAndMissingOnesLeaveTheMark)
@@ -107,7 +110,7 @@ TEST_F(Translations, LanguageIsStoredObservedAndRestored)
     I18n::instance().set(Lang::si);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(Prefs::instance().getString("lang"), "si");
-    EXPECT_EQ(t("Sell"), "විකුණන්න");
+    EXPECT_EQ(t("Sell"), "විකිණීම");
     I18n::instance().set(Lang::en);
     EXPECT_EQ(t("Sell"), "Sell");
 
