@@ -19,13 +19,16 @@
 #include "repo/catalog_repo.h"
 #include "repo/sales_repo.h"
 
+#include "app/app_services.h"
+#include "desktop_platform.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
-double msSince(Clock::time_point start)
+double msSince(Steady::time_point start)
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
 }
 
 Sale fiveLineSale()
@@ -168,6 +171,8 @@ double median(std::vector<double> v)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    registerDesktopPlatform();
+    AppServices services(AppServices::Paths::standard());
     QTemporaryDir temp(argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/data-bench-XXXXXX")
                                 : QDir::tempPath() + QStringLiteral("/data-bench-XXXXXX"));
     const QString ours = temp.filePath(QStringLiteral("ours.db"));
@@ -187,12 +192,12 @@ int main(int argc, char **argv)
     std::vector<double> oursMs, floorMs;
     for (int i = 0; i < saves; ++i) {
         const Sale sale = fiveLineSale();
-        auto t0 = Clock::now();
+        auto t0 = Steady::now();
         SalesRepo::instance().save(sale);
         oursMs.push_back(msSince(t0));
         Sale copy = sale;
         copy.offlineUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        t0 = Clock::now();
+        t0 = Steady::now();
         bareSave(bare, copy);
         floorMs.push_back(msSince(t0));
     }
@@ -205,10 +210,10 @@ int main(int argc, char **argv)
         many.push_back(productNumber(i));
     std::vector<double> replaceOurs, replaceFloor;
     for (int round = 0; round < 3; ++round) {
-        auto t0 = Clock::now();
+        auto t0 = Steady::now();
         CatalogRepo::instance().replaceProducts(many);
         replaceOurs.push_back(msSince(t0));
-        t0 = Clock::now();
+        t0 = Steady::now();
         bareReplace(bare, many);
         replaceFloor.push_back(msSince(t0));
     }
@@ -225,7 +230,7 @@ int main(int argc, char **argv)
     std::vector<double> searchMs;
     for (int round = 0; round < 40; ++round) {
         for (const QString &q : queries) {
-            const auto t0 = Clock::now();
+            const auto t0 = Steady::now();
             CatalogRepo::instance().products(std::nullopt, q);
             searchMs.push_back(msSince(t0));
         }
@@ -238,7 +243,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < 40; ++round) {
         for (const QString &q : queries) {
             const QByteArray pattern = ("%" + q + "%").toUtf8();
-            const auto t0 = Clock::now();
+            const auto t0 = Steady::now();
             for (int i = 1; i <= 3; ++i)
                 sqlite3_bind_text(search, i, pattern.constData(), -1, SQLITE_STATIC);
             while (sqlite3_step(search) == SQLITE_ROW) {

@@ -20,6 +20,9 @@
 #include "services/receipt_pdf.h"
 #include "services/report_pdf.h"
 
+#include "app/app_services.h"
+#include "desktop_platform.h"
+
 namespace {
 
 const QDateTime kDay(QDate(2026, 3, 1), QTime(0, 0));
@@ -117,6 +120,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    registerDesktopPlatform();
+    AppServices services(AppServices::Paths::standard());
 
     QTemporaryDir folder;
     Prefs::instance().open(folder.filePath(QStringLiteral("prefs.json")));

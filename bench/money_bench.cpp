@@ -10,7 +10,7 @@ static void BM_MoneyFormat(benchmark::State &state)
 {
     int64_t cents = 123456789;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Money::format(cents));
+        benchmark::DoNotOptimize(Money::format(cents, QStringLiteral("Rs.")));
         cents += 7;
     }
 }
@@ -20,7 +20,7 @@ static void BM_MoneyFormatNoSymbol(benchmark::State &state)
 {
     int64_t cents = 1250;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Money::format(cents, false));
+        benchmark::DoNotOptimize(Money::format(cents, QStringLiteral("Rs.")));
         cents += 7;
     }
 }

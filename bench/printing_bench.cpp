@@ -16,6 +16,9 @@
 #include "run_task.h"
 #include "services/thermal_printer.h"
 
+#include "app/app_services.h"
+#include "desktop_platform.h"
+
 namespace {
 
 QTemporaryDir &folder()
@@ -129,6 +132,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    registerDesktopPlatform();
+    AppServices services(AppServices::Paths::standard());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

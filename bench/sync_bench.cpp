@@ -5,6 +5,7 @@
 //    posting the same batches with the same HTTP client.
 // 2. Pulling a catalogue of 20,000 products: the time, and the longest stall
 //    of the event loop meanwhile.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include "../tests/support/sample_sales.h"
 #include "app_config.h"
 #include "connectivity.h"
 #include "db.h"
@@ -31,14 +33,17 @@
 #include "sync.h"
 #include "sync_wait.h"
 
+#include "app/app_services.h"
+#include "desktop_platform.h"
+
 using Json = nlohmann::ordered_json;
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
 namespace {
 
-double secondsSince(Clock::time_point start)
+double secondsSince(Steady::time_point start)
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return std::chrono::duration<double>(Steady::now() - start).count();
 }
 
 QString startServer(QProcess &server, const QString &data)
@@ -52,24 +57,14 @@ QString startServer(QProcess &server, const QString &data)
 
 Sale saleOf(const Product &p)
 {
-    Sale sale;
-    sale.offlineUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    SaleItem item;
-    item.productId = p.id;
-    item.name = p.name;
-    item.qty = 1;
-    item.priceCents = p.priceCents;
-    sale.items = {item};
-    sale.subtotalCents = sale.totalCents = sale.paidCents = p.priceCents;
-    sale.createdAt = QDateTime::currentDateTime();
-    return sale;
+    return sample_sales::ofProduct(p);
 }
 
 // The floor: the same batches posted in a plain loop with the same client.
 double bareLoop(const std::vector<Json> &batches)
 {
     QNetworkAccessManager network;
-    const auto start = Clock::now();
+    const auto start = Steady::now();
     for (const Json &batch : batches) {
         QNetworkRequest request(Api::instance()._uri(QStringLiteral("/pos/sync")));
         for (const auto &[name, value] : Api::instance()._headers())
@@ -127,6 +122,8 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    registerDesktopPlatform();
+    AppServices services(AppServices::Paths::standard());
     QTemporaryDir temp;
     Prefs::instance().open(temp.filePath("prefs.json"));
     Db::instance().setPath(temp.filePath("ilvara.db"));
@@ -149,7 +146,7 @@ int main(int argc, char **argv)
         batches.push_back({{"sales", sales}});
     }
 
-    auto start = Clock::now();
+    auto start = Steady::now();
     while (Sync::instance().pending() > 0 || SalesRepo::instance().unsyncedCount() > 0) {
         syncWait(Sync::instance().drain());
         Sync::instance().refreshPending();
@@ -163,7 +160,20 @@ int main(int argc, char **argv)
     server.terminate();
     server.waitForFinished();
 
-    // 2. Pull 20,000 products while measuring the event loop's longest stall.
+    // 2. Pull 20,000 products while measuring the event loop's longest stall,
+    // and while a cashier saves a sale every few milliseconds: the longest
+    // save then, against the same save with nothing else going on.
+    const Product sold = CatalogRepo::instance().products().front();
+    auto timedSave = [&sold] {
+        const auto begin = Steady::now();
+        SalesRepo::instance().save(saleOf(sold));
+        return std::chrono::duration<double, std::milli>(Steady::now() - begin).count();
+    };
+    std::vector<double> plain;
+    for (int i = 0; i < 200; ++i)
+        plain.push_back(timedSave());
+    std::sort(plain.begin(), plain.end());
+
     CatalogueServer catalogue(20000);
     AppConfig::setServer(QStringLiteral("http://127.0.0.1:%1").arg(catalogue.serverPort()));
     QElapsedTimer sinceTick;
@@ -173,16 +183,28 @@ int main(int argc, char **argv)
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         longestStall = std::max(longestStall, sinceTick.restart());
     });
+    std::vector<double> duringPull;
+    QTimer cashier;
+    cashier.setInterval(5);
+    QObject::connect(&cashier, &QTimer::timeout, [&] { duringPull.push_back(timedSave()); });
     sinceTick.start();
     ticker.start();
-    start = Clock::now();
+    cashier.start();
+    start = Steady::now();
     syncWait(Sync::instance().pullCatalogue());
     const double pullSeconds = secondsSince(start);
     ticker.stop();
+    cashier.stop();
+    std::sort(duringPull.begin(), duringPull.end());
     std::printf("Catalogue pull of 20000 products: %.2f s, %lld products stored, longest event-loop stall %lld ms "
                 "(goal <= 50 ms)\n",
                 pullSeconds, static_cast<long long>(CatalogRepo::instance().productCount()),
                 static_cast<long long>(longestStall));
+    std::printf(
+        "SalesRepo::save during the pull: %zu sales, longest %.1f ms, median %.1f ms (goal <= 50 ms); "
+        "with nothing else running: median %.1f ms, longest %.1f ms\n",
+        duringPull.size(), duringPull.empty() ? 0.0 : duringPull.back(),
+        duringPull.empty() ? 0.0 : duringPull[duringPull.size() / 2], plain[plain.size() / 2], plain.back());
     Db::instance().close();
     return 0;
 }

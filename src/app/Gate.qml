@@ -3,7 +3,7 @@ import Ilvara
 
 // Sign-in while nobody is signed in, the home screen while somebody is. The
 // signed-in background work lives exactly as long as the gate.
-Item {
+FocusScope {
     id: gate
 
     BackgroundWork {}
@@ -11,16 +11,21 @@ Item {
     Loader {
         objectName: "gateContent"
         anchors.fill: parent
+        focus: true
         sourceComponent: Session.signedIn ? homeScreen : loginScreen
     }
 
     Component {
         id: loginScreen
-        LoginPage {}
+        LoginPage {
+            focus: true
+        }
     }
 
     Component {
         id: homeScreen
-        HomePage {}
+        HomePage {
+            focus: true
+        }
     }
 }

@@ -2,8 +2,9 @@ import QtQuick
 import Ilvara
 
 // The application frame: the first-run setup on a device that never chose a
-// shop type, otherwise the gate.
-Item {
+// shop type, otherwise the gate; over either, the one snack-bar that tells
+// the user what the screens and the work behind them report.
+FocusScope {
     id: frame
 
     // Decided once at start; the end of the setup clears it.
@@ -13,18 +14,37 @@ Item {
         id: content
         objectName: "frameContent"
         anchors.fill: parent
+        focus: true
         sourceComponent: frame.needsSetup ? setupScreen : gateScreen
     }
 
     Component {
         id: setupScreen
         SetupPage {
-            onDone: frame.needsSetup = false
+            focus: true
         }
     }
 
     Component {
         id: gateScreen
-        Gate {}
+        Gate {
+            focus: true
+        }
+    }
+
+    Connections {
+        target: content.item
+        ignoreUnknownSignals: true
+        function onDone() {
+            frame.needsSetup = false
+        }
+    }
+
+    SnackBar {
+        objectName: "snackBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        z: 100
     }
 }

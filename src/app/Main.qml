@@ -16,7 +16,6 @@ ApplicationWindow {
     width: 1366
     height: 800
     visible: false
-    locale: Qt.locale("en_US")
 
     Material.theme: IlvaraTheme.dark ? Material.Dark : Material.Light
     Material.primary: IlvaraTheme.primary
@@ -31,6 +30,7 @@ ApplicationWindow {
 
     IlvaraApp {
         anchors.fill: parent
+        focus: true
         needsSetup: window.needsSetup
     }
 }

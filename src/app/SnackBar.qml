@@ -1,36 +1,71 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Ilvara
 
-// The one place a screen's message is shown: a short note at the bottom.
-Popup {
+// The one place a message for the user is shown: a short note at the bottom
+// of the frame, with the message's action when it has one. It shows whatever
+// the Notifier is told, from a screen or from the work behind the screens.
+Item {
     id: bar
 
-    property alias text: message.text
+    readonly property string text: Notifier.message
+    readonly property alias actionButton: action
 
-    function show(sentence) {
-        message.text = sentence
-        open()
-        timer.restart()
+    implicitHeight: note.height + 48
+    visible: Notifier.message !== ""
+
+    Connections {
+        target: Notifier
+        function onPosted() {
+            timer.restart()
+        }
     }
 
-    x: (parent ? (parent.width - width) / 2 : 0)
-    y: (parent ? parent.height - height - 24 : 0)
-    width: Math.min(560, parent ? parent.width - 32 : 560)
-    padding: 14
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    background: Rectangle {
+    Rectangle {
+        id: note
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: Math.min(560, bar.width - 32)
+        height: row.implicitHeight + 28
         radius: 8
         color: IlvaraTheme.onSurface
+
+        RowLayout {
+            id: row
+            anchors.fill: parent
+            anchors.margins: 14
+            spacing: 12
+            Label {
+                objectName: "snackText"
+                Layout.fillWidth: true
+                text: Notifier.message
+                color: IlvaraTheme.surface
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: Notifier.message
+            }
+            Button {
+                id: action
+                objectName: "snackAction"
+                visible: Notifier.actionText !== ""
+                flat: true
+                // Reached with Tab; a click leaves the keyboard where it was.
+                focusPolicy: Qt.TabFocus
+                text: Notifier.actionText
+                Accessible.name: Notifier.actionText
+                Material.foreground: IlvaraTheme.primaryContainer
+                onClicked: Notifier.trigger()
+            }
+        }
     }
-    contentItem: Label {
-        id: message
-        color: IlvaraTheme.surface
-        wrapMode: Text.Wrap
-    }
+
     Timer {
         id: timer
-        interval: 4000
-        onTriggered: bar.close()
+        // Long enough to read a sentence; longer when there is something to do.
+        interval: Notifier.actionText !== "" ? 8000 : 5000
+        onTriggered: Notifier.dismiss()
     }
 }

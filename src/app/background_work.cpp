@@ -2,18 +2,19 @@
 
 #include <QGuiApplication>
 
+#include "detached.h"
+#include "i18n.h"
 #include "session.h"
 #include "sync.h"
 
-BackgroundWork::BackgroundWork(QObject *parent) : QObject(parent)
+BackgroundWork::BackgroundWork(QObject *parent)
+    : QObject(parent)
+    , m_wasActive(qApp->applicationState() == Qt::ApplicationActive)
 {
     connect(&Session::instance(), &Session::signedInChanged, this, &BackgroundWork::_sessionChanged);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            resumed();
-    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &BackgroundWork::_applicationStateChanged);
     if (Session::instance().signedIn())
-        _detach(_onSignedIn(), "Starting the signed-in work");
+        startDetached(_onSignedIn(), t("Starting the signed-in work"));
 }
 
 BackgroundWork::~BackgroundWork()
@@ -26,47 +27,50 @@ QCoro::Task<> BackgroundWork::maybeRunBackup()
     co_return;
 }
 
+void BackgroundWork::_applicationStateChanged(Qt::ApplicationState state)
+{
+    // The window's first activation at start-up is not a return: the start
+    // work has just run. Only an activation after the window was left counts.
+    const bool active = state == Qt::ApplicationActive;
+    const bool returned = active && m_hasBeenActive && !m_wasActive;
+    m_hasBeenActive = m_hasBeenActive || active;
+    m_wasActive = active;
+    if (returned)
+        resumed();
+}
+
 void BackgroundWork::resumed()
 {
     if (!Session::instance().signedIn())
         return;
     Sync::instance().drainSoon();
-    _detach(maybeRunBackup(), "The automatic backup check");
-    _detach(_refreshAccount(), "Refreshing the account");
+    startDetached(maybeRunBackup(), t("The automatic backup"));
+    _refreshAccount();
 }
 
 void BackgroundWork::_sessionChanged()
 {
     if (Session::instance().signedIn())
-        _detach(_onSignedIn(), "Starting the signed-in work");
+        startDetached(_onSignedIn(), t("Starting the signed-in work"));
     else
         Sync::instance().stop();
 }
 
 QCoro::Task<> BackgroundWork::_onSignedIn()
 {
-    _detach(_refreshAccount(), "Refreshing the account");
+    _refreshAccount();
     Sync::instance().start();
     co_await maybeRunBackup();
 }
 
-QCoro::Task<> BackgroundWork::_refreshAccount()
+void BackgroundWork::_refreshAccount()
 {
-    try {
-        co_await Session::instance().refresh();
-    } catch (const std::exception &) {
-        // The values already held stay; the next resume tries again.
-    }
-}
-
-// Runs a task without waiting for it; a failure is logged, never shown.
-void BackgroundWork::_detach(QCoro::Task<> task, const char *what)
-{
-    [](QCoro::Task<> inner, const char *label) -> QCoro::Task<> {
+    // Any failure is ignored: the values already held stay, and the next
+    // return to the foreground tries again.
+    [](Session *session) -> QCoro::Task<> {
         try {
-            co_await std::move(inner);
-        } catch (const std::exception &e) {
-            qWarning("%s failed: %s", label, e.what());
+            co_await session->refresh();
+        } catch (const std::exception &) {
         }
-    }(std::move(task), what);
+    }(&Session::instance());
 }

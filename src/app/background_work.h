@@ -23,7 +23,10 @@ public:
 
 private:
     void _sessionChanged();
+    void _applicationStateChanged(Qt::ApplicationState state);
     static QCoro::Task<> _onSignedIn();
-    static QCoro::Task<> _refreshAccount();
-    static void _detach(QCoro::Task<> task, const char *what);
+    static void _refreshAccount();
+
+    bool m_wasActive;
+    bool m_hasBeenActive = m_wasActive;
 };

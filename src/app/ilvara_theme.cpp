@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QQmlEngine>
 
+#include "service_slot.h"
+
 namespace {
 
 // A colour of the seed's hue at a given lightness (0..100) and saturation share.
@@ -15,19 +17,25 @@ QColor tone(float hue, float saturation, int lightness)
     return QColor::fromHslF(hue, saturation, lightness / 100.0f);
 }
 
+ServiceSlot<IlvaraTheme> registered;
 } // namespace
 
 IlvaraTheme::IlvaraTheme()
 {
+    registered.set(this);
     _update();
     if (qApp)
         qApp->installEventFilter(this);
 }
 
+IlvaraTheme::~IlvaraTheme()
+{
+    registered.clear(this);
+}
+
 IlvaraTheme &IlvaraTheme::instance()
 {
-    static IlvaraTheme *theme = new IlvaraTheme; // lives as long as the process
-    return *theme;
+    return registered.get("IlvaraTheme");
 }
 
 IlvaraTheme *IlvaraTheme::create(QQmlEngine *, QJSEngine *)

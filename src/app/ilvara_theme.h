@@ -44,6 +44,8 @@ class IlvaraTheme : public QObject {
     Q_PROPERTY(int cardRadius READ cardRadius CONSTANT)
 
 public:
+    // Made once, by AppServices; instance() is that object.
+    ~IlvaraTheme() override;
     static IlvaraTheme &instance();
     static IlvaraTheme *create(class QQmlEngine *, class QJSEngine *);
 
@@ -84,7 +86,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Private, so that QML asks create() for this object instead of making one.
     IlvaraTheme();
+    friend class AppServices;
     static ThemeColours _build(bool dark);
     static bool _systemIsDark();
     void _update();

@@ -2,6 +2,8 @@
 # setup, sign-in and home screens.
 target_sources(app PRIVATE
     app/background_work.cpp app/background_work.h
+    app/app_services.cpp app/app_services.h
+    platform/desktop_platform.cpp platform/desktop_platform.h
     app/ilvara_theme.cpp app/ilvara_theme.h
     features/setup/setup_model.cpp features/setup/setup_model.h
     features/login/login_model.cpp features/login/login_model.h
@@ -17,7 +19,7 @@ target_include_directories(app PRIVATE
 qt_target_qml_sources(app
     QML_FILES
         app/IlvaraApp.qml app/Gate.qml app/StartupFailure.qml
-        app/Icon.qml app/OutlinedButton.qml app/LabelledField.qml app/Card.qml app/SnackBar.qml
+        app/Icon.qml app/OutlinedButton.qml app/LabelledField.qml app/SnackBar.qml
         features/setup/SetupPage.qml features/setup/LanguageChooser.qml features/setup/ShopTypeChooser.qml
         features/login/LoginPage.qml
         features/home/HomePage.qml features/home/SyncBar.qml features/home/PlaceholderPage.qml

@@ -2,14 +2,16 @@
 
 #include <QDebug>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QThread>
 
 #include "app_config.h"
 #include "db.h"
 #include "i18n.h"
-#include "network/api_exception.h"
+#include "prefs.h"
 #include "session.h"
 #include "shop_type.h"
 #include "sqlite/sql_error.h"
@@ -18,10 +20,7 @@
 
 namespace {
 
-struct Failure {
-    QString what;
-    QString file;
-};
+using Failure = Startup::Failure;
 
 // Shows what stopped the start and where the file is; the file is not touched.
 int showFailure(QGuiApplication &application, const Failure &failure)
@@ -37,6 +36,23 @@ int showFailure(QGuiApplication &application, const Failure &failure)
     return 1;
 }
 
+// The preference file may be held for a moment by another program (a backup
+// tool, a virus scanner): try a few times before giving up the start.
+void openPreferences(const QString &path)
+{
+    constexpr int kAttempts = 10;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Prefs::instance().open(path);
+            return;
+        } catch (const UserError &) {
+            if (attempt == kAttempts)
+                throw;
+            QThread::msleep(300);
+        }
+    }
+}
+
 } // namespace
 
 void Startup::prepareEngine(QQmlEngine &engine)
@@ -46,12 +62,13 @@ void Startup::prepareEngine(QQmlEngine &engine)
     QObject::connect(&Shop::instance(), &Shop::currentChanged, &engine, &QQmlEngine::retranslate);
 }
 
-int Startup::run(QGuiApplication &application)
+std::optional<Failure> Startup::load(const AppServices::Paths &paths)
 {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    application.installTranslator(I18n::instance().translator());
-
-    std::optional<Failure> failure;
+    try {
+        openPreferences(paths.preferences);
+    } catch (...) {
+        return Failure { userMessage(std::current_exception()), paths.preferences };
+    }
     try {
         I18n::instance().load();
         Shop::instance().load();
@@ -59,16 +76,26 @@ int Startup::run(QGuiApplication &application)
         syncWait(Session::instance().restore());
         Db::instance().handle();
     } catch (const sql::Error &e) {
-        failure = Failure{QStringLiteral("The database on this computer could not be opened: %1").arg(e.message()),
-                          Db::instance().path()};
-    } catch (const UserError &e) {
-        failure = Failure{e.message(), QString()};
-    } catch (const ApiException &e) {
-        failure = Failure{e.message(), QString()};
-    } catch (const std::exception &e) {
-        failure = Failure{QString::fromUtf8(e.what()), QString()};
+        return Failure {
+            QStringLiteral("The database on this computer could not be opened: %1").arg(e.message()),
+            Db::instance().path()
+        };
+    } catch (...) {
+        return Failure { userMessage(std::current_exception()), QString() };
     }
-    if (failure)
+    return std::nullopt;
+}
+
+int Startup::run(QGuiApplication &application)
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The toolkit's own texts and formats stay English (United States); the
+    // till's texts are translated by its own table.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    AppServices services(AppServices::Paths::standard());
+    application.installTranslator(I18n::instance().translator());
+
+    if (const std::optional<Failure> failure = load(services.paths()))
         return showFailure(application, *failure);
 
     const bool needsSetup = !Shop::instance().isChosen();

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <optional>
+
+#include <QString>
+
+#include "app_services.h"
+
 class QGuiApplication;
 class QQmlEngine;
 
@@ -10,6 +16,16 @@ public:
     // loop; returns the process exit code. A failure before the frame shows a
     // plain window that says what failed instead.
     static int run(QGuiApplication &application);
+
+    // What stopped the start, and the file it concerns (empty when none).
+    struct Failure {
+        QString what;
+        QString file;
+    };
+    // The start before the frame, given the files to use: settings,
+    // language, shop type, server, session and database, in that order, each
+    // step finished before the next. Nothing when all went well.
+    static std::optional<Failure> load(const AppServices::Paths &paths);
 
     // Readies an engine for our screens: the module from the resources, and
     // every translated text redrawn at once when the language or the shop

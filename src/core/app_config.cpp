@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "default_server.h"
+#include "money.h"
 #include "prefs.h"
 
 namespace {
@@ -47,6 +48,11 @@ QString AppConfig::businessName()
 QString AppConfig::currency()
 {
     return values().currency;
+}
+
+QString AppConfig::formatMoney(int64_t cents)
+{
+    return Money::format(cents, currency());
 }
 
 void AppConfig::setServer(const QString &text)

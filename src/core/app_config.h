@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QString>
 
 // The three device-wide settings read synchronously everywhere: the business
@@ -12,6 +14,8 @@ public:
     static QString apiBase();
     static QString businessName();
     static QString currency();
+    // An amount with the till's currency in front ("Rs. 1,250.00").
+    static QString formatMoney(int64_t cents);
 
     static void setServer(const QString &text);
     static void setBusiness(const QString &name);

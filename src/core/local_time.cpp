@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "clock.h"
+
 namespace LocalTime {
 
 QString toIso(const QDateTime &time)
@@ -11,7 +13,7 @@ QString toIso(const QDateTime &time)
 
 QString nowIso()
 {
-    return toIso(QDateTime::currentDateTime());
+    return toIso(Clock::now());
 }
 
 QDateTime parse(const QString &text)

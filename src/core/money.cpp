@@ -6,8 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app_config.h"
-
 namespace {
 
 // Largest amount in whole units whose cents still fit in 64 bits.
@@ -58,7 +56,7 @@ std::string textOf(const nlohmann::ordered_json &value)
 
 } // namespace
 
-QString Money::format(int64_t cents, bool symbol)
+QString Money::format(int64_t cents, const QString &currency)
 {
     // Built by hand so the output never depends on a locale: "," groups,
     // "." before exactly two decimals.
@@ -84,9 +82,9 @@ QString Money::format(int64_t cents, bool symbol)
         *--p = '-';
 
     const QString number = QString::fromLatin1(p, int(buffer + sizeof buffer - p));
-    if (!symbol)
+    if (currency.isEmpty())
         return number;
-    return AppConfig::currency() + QLatin1Char(' ') + number;
+    return currency + QLatin1Char(' ') + number;
 }
 
 int64_t Money::parse(std::string_view text)
@@ -164,7 +162,7 @@ int64_t Money::roundCash(int64_t cents)
     return whole * 100;
 }
 
-double _num(const nlohmann::ordered_json &value)
+double Money::_num(const nlohmann::ordered_json &value)
 {
     if (value.is_null())
         return 0.0;
@@ -173,7 +171,7 @@ double _num(const nlohmann::ordered_json &value)
     return readReal(textOf(value)).value_or(0.0);
 }
 
-std::optional<int64_t> _int(const nlohmann::ordered_json &value)
+std::optional<int64_t> Money::_int(const nlohmann::ordered_json &value)
 {
     if (value.is_null())
         return std::nullopt;
@@ -185,7 +183,7 @@ std::optional<int64_t> _int(const nlohmann::ordered_json &value)
     return readInteger(textOf(value));
 }
 
-int64_t _cents(const nlohmann::ordered_json &value)
+int64_t Money::_cents(const nlohmann::ordered_json &value)
 {
     if (value.is_null())
         return 0;

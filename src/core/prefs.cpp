@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "clock.h"
+#include "service_slot.h"
 #include "user_error.h"
 
 using Json = nlohmann::ordered_json;
@@ -18,6 +20,9 @@ struct Prefs::Data {
     QString path;
     QString setAside;
     bool opened = false;
+    bool unreadable = false;
+    bool batching = false;
+    Json beforeBatch;
     Json values = Json::object();
 };
 
@@ -58,15 +63,23 @@ bool wellFormed(const Json &doc)
     return true;
 }
 
+ServiceSlot<Prefs> registered;
 } // namespace
 
-Prefs::Prefs() : d(std::make_unique<Data>()) {}
-Prefs::~Prefs() = default;
+Prefs::Prefs()
+    : d(std::make_unique<Data>())
+{
+    registered.set(this);
+}
+
+Prefs::~Prefs()
+{
+    registered.clear(this);
+}
 
 Prefs &Prefs::instance()
 {
-    static Prefs prefs;
-    return prefs;
+    return registered.get("Prefs");
 }
 
 QString Prefs::defaultPath()
@@ -81,14 +94,17 @@ void Prefs::open(const QString &path)
     d->setAside.clear();
     d->values = Json::object();
     d->opened = true;
+    d->unreadable = false;
 
     QFile file(path);
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("Preferences file %s could not be read: %s", qPrintable(path),
-                 qPrintable(file.errorString()));
-        return;
+        // Locked or not ours to read: the settings are in there, so nothing
+        // may be written over them from an empty store.
+        d->unreadable = true;
+        throw UserError(QStringLiteral("The settings file %1 could not be read: %2")
+                            .arg(QDir::toNativeSeparators(path), file.errorString()));
     }
     const QByteArray bytes = file.readAll();
     file.close();
@@ -99,8 +115,8 @@ void Prefs::open(const QString &path)
         return;
     }
     // Keep the damaged file for whoever wants to look at it, and start afresh.
-    const QString aside = path + QStringLiteral(".damaged-")
-                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside
+        = path + QStringLiteral(".damaged-") + Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     if (QFile::rename(path, aside))
         d->setAside = aside;
     qWarning("Preferences file %s was damaged and was moved to %s", qPrintable(path),
@@ -198,35 +214,35 @@ std::optional<QStringList> Prefs::getStringList(const QString &key) const
 
 void Prefs::setBool(const QString &key, bool value)
 {
-    _ensureOpen();
+    _ensureWritable();
     d->values[key8(key)] = value;
     _write();
 }
 
 void Prefs::setInt(const QString &key, int64_t value)
 {
-    _ensureOpen();
+    _ensureWritable();
     d->values[key8(key)] = value;
     _write();
 }
 
 void Prefs::setDouble(const QString &key, double value)
 {
-    _ensureOpen();
+    _ensureWritable();
     d->values[key8(key)] = value;
     _write();
 }
 
 void Prefs::setString(const QString &key, const QString &value)
 {
-    _ensureOpen();
+    _ensureWritable();
     d->values[key8(key)] = value.toStdString();
     _write();
 }
 
 void Prefs::setStringList(const QString &key, const QStringList &value)
 {
-    _ensureOpen();
+    _ensureWritable();
     Json list = Json::array();
     for (const QString &item : value)
         list.push_back(item.toStdString());
@@ -236,20 +252,61 @@ void Prefs::setStringList(const QString &key, const QStringList &value)
 
 void Prefs::remove(const QString &key)
 {
-    _ensureOpen();
+    _ensureWritable();
     if (d->values.erase(key8(key)) > 0)
         _write();
 }
 
 void Prefs::clear()
 {
-    _ensureOpen();
+    _ensureWritable();
     d->values = Json::object();
     _write();
 }
 
+void Prefs::_ensureWritable() const
+{
+    _ensureOpen();
+    if (d->unreadable)
+        throw UserError(
+            QStringLiteral("The settings were not saved: the settings file %1 could not be read, so it "
+                           "is left as it is.")
+                .arg(QDir::toNativeSeparators(d->path)));
+}
+
+Prefs::Batch::Batch(Prefs &prefs)
+    : m_prefs(prefs)
+{
+    m_prefs._ensureWritable();
+    m_prefs.d->beforeBatch = m_prefs.d->values;
+    m_prefs.d->batching = true;
+}
+
+Prefs::Batch::~Batch()
+{
+    if (m_done)
+        return;
+    m_prefs.d->values = std::move(m_prefs.d->beforeBatch);
+    m_prefs.d->batching = false;
+}
+
+void Prefs::Batch::commit()
+{
+    m_prefs.d->batching = false;
+    try {
+        m_prefs._write();
+    } catch (...) {
+        m_prefs.d->values = std::move(m_prefs.d->beforeBatch);
+        m_done = true;
+        throw;
+    }
+    m_done = true;
+}
+
 void Prefs::_write() const
 {
+    if (d->batching)
+        return;
     // QSaveFile writes a temporary file, syncs it and renames it over the old
     // one, so a crash at any moment leaves either the old or the new file.
     QDir().mkpath(QFileInfo(d->path).absolutePath());

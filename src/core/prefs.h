@@ -10,17 +10,23 @@
 
 // The preference store: typed values under lower_snake_case keys, kept in one
 // JSON file that is rewritten atomically on every change. A damaged file is
-// moved aside and the store starts empty, so the till still starts.
+// moved aside and the store starts empty, so the till still starts. A file
+// that exists but cannot be read (locked, no permission) is never written
+// over: opening it throws, and the store refuses every change until a later
+// open succeeds.
 class Prefs {
 public:
     enum class Type { Bool, Int, Double, String, StringList };
 
+    // Made once by start-up; tests make their own. instance() is that object.
+    Prefs();
     static Prefs &instance();
 
     // The file in the per-user config folder, opened on first use.
     static QString defaultPath();
 
-    // Loads the store from `path` (used by tests and after a restore).
+    // Loads the store from `path`. Throws UserError when the file exists but
+    // cannot be read.
     void open(const QString &path);
     QString path() const;
     // Where a damaged file was moved on the last open; empty when none was.
@@ -54,11 +60,28 @@ public:
     void remove(const QString &key);
     void clear();
 
+    // Several changes written in one step: the setters called while a batch
+    // is open change memory only, `commit` writes the file once. A batch left
+    // without a commit (or whose write fails) puts the old values back.
+    class Batch
+    {
+    public:
+        explicit Batch(Prefs &prefs);
+        ~Batch();
+        void commit();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        Prefs &m_prefs;
+        bool m_done = false;
+    };
+
     ~Prefs();
 
 private:
-    Prefs();
     void _ensureOpen() const;
+    void _ensureWritable() const;
     void _write() const;
 
     struct Data;

@@ -5,6 +5,7 @@
 #include <QCoroSignal>
 #include <qt6keychain/keychain.h>
 
+#include "service_slot.h"
 #include "user_error.h"
 
 namespace {
@@ -34,12 +35,22 @@ std::unique_ptr<JobType> makeJob(const QString &key)
     return job;
 }
 
+ServiceSlot<SecureStore> registered;
 } // namespace
+
+SecureStore::SecureStore()
+{
+    registered.set(this);
+}
+
+SecureStore::~SecureStore()
+{
+    registered.clear(this);
+}
 
 SecureStore &SecureStore::instance()
 {
-    static SecureStore store;
-    return store;
+    return registered.get("SecureStore");
 }
 
 QString SecureStore::service()

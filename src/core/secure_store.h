@@ -10,6 +10,9 @@
 // fallback to a plain file.
 class SecureStore {
 public:
+    // Made once by start-up; tests make their own. instance() is that object.
+    SecureStore();
+    ~SecureStore();
     static SecureStore &instance();
 
     // The stored text, or nothing when the key has no entry.
@@ -19,7 +22,4 @@ public:
     QCoro::Task<> remove(const QString &key);
 
     static QString service();
-
-private:
-    SecureStore() = default;
 };

@@ -4,9 +4,11 @@
 
 #include "app_config.h"
 #include "device_info.h"
+#include "json_values.h"
 #include "network/api.h"
 #include "prefs.h"
 #include "secure_store.h"
+#include "service_slot.h"
 #include "shop_type.h"
 
 using Json = nlohmann::ordered_json;
@@ -21,8 +23,7 @@ QSet<QString> textsOf(const Json &value)
     if (!value.is_array())
         return set;
     for (const Json &item : value)
-        set.insert(item.is_string() ? QString::fromStdString(item.get<std::string>())
-                                    : QString::fromStdString(item.dump()));
+        set.insert(jsonvalues::textOr(item, QStringLiteral("null")));
     return set;
 }
 
@@ -31,13 +32,6 @@ QStringList sorted(const QSet<QString> &set)
     QStringList list(set.begin(), set.end());
     list.sort();
     return list;
-}
-
-const Json &field(const Json &object, const char *key)
-{
-    static const Json null;
-    auto it = object.find(key);
-    return it == object.end() ? null : *it;
 }
 
 std::optional<QString> nonEmptyText(const Json &value)
@@ -55,18 +49,42 @@ void storeOptional(const QString &key, const std::optional<QString> &value)
         Prefs::instance().remove(key);
 }
 
+ServiceSlot<Session> registered;
 } // namespace
+
+Session::Session()
+{
+    registered.set(this);
+}
+
+Session::~Session()
+{
+    registered.clear(this);
+}
 
 Session &Session::instance()
 {
-    static Session *session = new Session; // lives as long as the process
-    return *session;
+    return registered.get("Session");
 }
 
 Session *Session::create(QQmlEngine *, QJSEngine *)
 {
     QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
     return &instance();
+}
+
+void Session::_setSignInNeeded(bool value)
+{
+    if (m_signInNeeded == value)
+        return;
+    m_signInNeeded = value;
+    emit signInNeededChanged();
+}
+
+void Session::tokenRefused()
+{
+    if (m_token)
+        _setSignInNeeded(true);
 }
 
 void Session::_setSignedIn(bool value)
@@ -82,6 +100,7 @@ QCoro::Task<> Session::restore()
     m_token = co_await SecureStore::instance().read(kToken);
     if (m_token && m_token->isEmpty())
         m_token.reset();
+    Api::instance().setToken(m_token.value_or(QString()));
     const Prefs &prefs = Prefs::instance();
     m_userName = prefs.stringOr(QStringLiteral("user_name"), QString());
     m_role = prefs.stringOr(QStringLiteral("user_role"), QString());
@@ -118,13 +137,17 @@ QCoro::Task<> Session::pinLogin(const QString &pin)
 
 QCoro::Task<> Session::_accept(const Json &answer)
 {
-    const Json &token = answer.is_object() ? field(answer, "token") : Json();
+    const Json &token = jsonvalues::at(answer, "token");
     if (!token.is_string() || token.get_ref<const std::string &>().empty())
         throw ApiException(QStringLiteral("The server did not issue a token."), false);
     const QString value = QString::fromStdString(token.get<std::string>());
-    m_token = value;
+    // Held only once it is stored: a token the keychain refused would be
+    // sent with every request while the till shows nobody signed in.
     co_await SecureStore::instance().write(kToken, value);
-    const Json &name = field(answer, "name");
+    m_token = value;
+    Api::instance().setToken(value);
+    _setSignInNeeded(false);
+    const Json &name = jsonvalues::at(answer, "name");
     m_userName = name.is_string() ? QString::fromStdString(name.get<std::string>()) : QString();
     emit accountChanged();
     _setSignedIn(true);
@@ -132,26 +155,34 @@ QCoro::Task<> Session::_accept(const Json &answer)
 
 QCoro::Task<> Session::refresh()
 {
-    const Json me = co_await Api::instance().get(QStringLiteral("/me"));
+    Json me;
+    try {
+        me = co_await Api::instance().get(QStringLiteral("/me"));
+    } catch (const ApiException &e) {
+        if (e.signInNeeded())
+            tokenRefused();
+        throw;
+    }
     if (!me.is_object())
         co_return;
 
-    const Json &name = field(me, "name");
+    const Json &name = jsonvalues::at(me, "name");
     if (name.is_string())
         m_userName = QString::fromStdString(name.get<std::string>());
-    const Json &role = field(me, "role");
+    const Json &role = jsonvalues::at(me, "role");
     m_role = role.is_string() ? QString::fromStdString(role.get<std::string>()) : QString();
-    m_abilities = textsOf(field(me, "abilities"));
-    m_businessType = nonEmptyText(field(me, "business_type"));
-    m_retailCategory = nonEmptyText(field(me, "retail_category"));
-    const QSet<QString> features = textsOf(field(me, "features"));
+    m_abilities = textsOf(jsonvalues::at(me, "abilities"));
+    m_businessType = nonEmptyText(jsonvalues::at(me, "business_type"));
+    m_retailCategory = nonEmptyText(jsonvalues::at(me, "retail_category"));
+    const QSet<QString> features = textsOf(jsonvalues::at(me, "features"));
     const bool featuresChanged = features != m_features;
     m_features = features;
-    const Json &business = field(me, "business");
+    const Json &business = jsonvalues::at(me, "business");
     if (business.is_string())
         AppConfig::setBusiness(QString::fromStdString(business.get<std::string>()));
 
     Prefs &prefs = Prefs::instance();
+    Prefs::Batch batch(prefs);
     prefs.setString(QStringLiteral("user_name"), m_userName);
     prefs.setString(QStringLiteral("user_role"), m_role);
     prefs.setStringList(QStringLiteral("user_abilities"), sorted(m_abilities));
@@ -159,6 +190,7 @@ QCoro::Task<> Session::refresh()
     storeOptional(QStringLiteral("retail_category"), m_retailCategory);
     prefs.setStringList(QStringLiteral("user_features"), sorted(m_features));
     prefs.setString(QStringLiteral("me_cache"), QString::fromStdString(me.dump()));
+    batch.commit();
 
     Shop::instance().applyAccountDefault(m_businessType.value_or(QString()), m_retailCategory.value_or(QString()));
     emit accountChanged();
@@ -180,6 +212,8 @@ QCoro::Task<> Session::logout()
         }
     }
     m_token.reset();
+    Api::instance().setToken(QString());
+    _setSignInNeeded(false);
     std::exception_ptr keychainError;
     try {
         co_await SecureStore::instance().remove(kToken);

@@ -20,8 +20,12 @@ class Session : public QObject {
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
     Q_PROPERTY(QString userName READ userName NOTIFY accountChanged)
     Q_PROPERTY(QString role READ role NOTIFY accountChanged)
+    // The server refused the token: nothing more goes until somebody signs in again.
+    Q_PROPERTY(bool signInNeeded READ signInNeeded NOTIFY signInNeededChanged)
 
 public:
+    // Made once, by AppServices; instance() is that object.
+    ~Session() override;
     static Session &instance();
     static Session *create(class QQmlEngine *, class QJSEngine *);
 
@@ -36,6 +40,9 @@ public:
     Q_INVOKABLE bool hasAny() const;
 
     bool signedIn() const { return m_signedIn; }
+    bool signInNeeded() const { return m_signInNeeded; }
+    // Called by whoever got a 401: the server no longer takes this token.
+    void tokenRefused();
     int revision() const { return m_revision; }
     QString token() const { return m_token.value_or(QString()); }
     QString userName() const { return m_userName; }
@@ -49,11 +56,15 @@ signals:
     void signedInChanged();
     void revisionChanged();
     void accountChanged();
+    void signInNeededChanged();
 
 private:
-    Session() = default;
+    // Private, so that QML asks create() for this object instead of making one.
+    Session();
+    friend class AppServices;
     QCoro::Task<> _accept(const nlohmann::ordered_json &answer);
     void _setSignedIn(bool value);
+    void _setSignInNeeded(bool value);
 
     std::optional<QString> m_token;
     QString m_userName;
@@ -63,5 +74,6 @@ private:
     std::optional<QString> m_businessType;
     std::optional<QString> m_retailCategory;
     bool m_signedIn = false;
+    bool m_signInNeeded = false;
     int m_revision = 0;
 };

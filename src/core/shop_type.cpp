@@ -5,6 +5,7 @@
 
 #include "i18n.h"
 #include "prefs.h"
+#include "service_slot.h"
 
 namespace {
 
@@ -82,12 +83,25 @@ QString ShopType::customerTerm() const
     return t(customerWord);
 }
 
-Shop::Shop() : m_current(&byId(QStringLiteral("retail"))) {}
+namespace
+{
+ServiceSlot<Shop> registered;
+} // namespace
+
+Shop::Shop()
+    : m_current(&byId(QStringLiteral("retail")))
+{
+    registered.set(this);
+}
+
+Shop::~Shop()
+{
+    registered.clear(this);
+}
 
 Shop &Shop::instance()
 {
-    static Shop *shop = new Shop; // lives as long as the process
-    return *shop;
+    return registered.get("Shop");
 }
 
 Shop *Shop::create(QQmlEngine *, QJSEngine *)
@@ -126,6 +140,15 @@ QVariantList Shop::types() const
     for (const ShopType &type : ShopType::all())
         list << QVariant::fromValue(type);
     return list;
+}
+
+int Shop::indexOf(const QString &id)
+{
+    const auto &all = ShopType::all();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].id == id)
+            return int(i);
+    return 0;
 }
 
 const ShopType &Shop::byId(const QString &id)

@@ -63,6 +63,8 @@ class Shop : public QObject {
     Q_PROPERTY(QString currentId READ currentId NOTIFY currentChanged)
 
 public:
+    // Made once, by AppServices; instance() is that object.
+    ~Shop() override;
     static Shop &instance();
     static Shop *create(class QQmlEngine *, class QJSEngine *);
 
@@ -74,6 +76,8 @@ public:
     Q_INVOKABLE void setById(const QString &id) { set(byId(id)); }
     Q_INVOKABLE bool isChosen() const;
     Q_INVOKABLE QVariantList types() const;
+    // Where the type with this id stands in `types()`; 0 when there is none.
+    Q_INVOKABLE static int indexOf(const QString &id);
 
     static const ShopType &byId(const QString &id);
     static std::optional<QString> idForAccount(const QString &businessType, const QString &retailCategory);
@@ -83,7 +87,9 @@ signals:
     void currentChanged();
 
 private:
+    // Private, so that QML asks create() for this object instead of making one.
     Shop();
+    friend class AppServices;
     const ShopType *m_current;
 };
 

@@ -4,8 +4,11 @@
 
 #include <QUuid>
 
+#include "amount_limits.h"
+#include "clock.h"
+#include "json_values.h"
 #include "money.h"
-#include "prefs.h"
+#include "session.h"
 #include "shop_type.h"
 #include "user_error.h"
 
@@ -13,9 +16,19 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+// The cashier is whoever is signed in at the moment of the sale.
 QString signedInName()
 {
-    return Prefs::instance().stringOr(QStringLiteral("user_name"), QString());
+    return Session::instance().userName();
+}
+
+// A line as the cart may hold it: every amount and the quantity in bounds.
+void checkLine(const SaleItem &line)
+{
+    limits::checkQty(line.qty);
+    limits::checkAmount(line.priceCents);
+    limits::checkAmount(line.discountCents);
+    limits::checkAmount(limits::roundToCents(double(line.priceCents) * line.qty));
 }
 
 [[noreturn]] void formatError(const QString &field, const char *expected)
@@ -27,10 +40,8 @@ QString signedInName()
 // Each reader returns nothing for a missing or null value and fails on a wrong type.
 const Json *present(const Json &object, const char *key)
 {
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return nullptr;
-    return &*it;
+    const Json &value = jsonvalues::at(object, key);
+    return value.is_null() ? nullptr : &value;
 }
 
 std::optional<int64_t> integerField(const Json &object, const char *key, const QString &name)
@@ -53,7 +64,7 @@ std::optional<int64_t> truncatedField(const Json &object, const char *key, const
         return v->get<int64_t>();
     if (!v->is_number_float())
         formatError(name, "a number");
-    return int64_t(std::trunc(v->get<double>()));
+    return limits::roundToCents(std::trunc(v->get<double>()));
 }
 
 std::optional<double> realField(const Json &object, const char *key, const QString &name)
@@ -79,10 +90,7 @@ std::optional<QString> stringField(const Json &object, const char *key, const QS
 // Any value, in its text form.
 std::optional<QString> textForm(const Json &object, const char *key)
 {
-    const Json *v = present(object, key);
-    if (!v)
-        return std::nullopt;
-    return v->is_string() ? QString::fromStdString(v->get<std::string>()) : QString::fromStdString(v->dump());
+    return jsonvalues::textOf(jsonvalues::at(object, key));
 }
 
 Json orNull(const std::optional<int64_t> &v)
@@ -103,7 +111,10 @@ void Cart::add(const Product &product, int64_t priceCents, std::optional<int64_t
 {
     for (SaleItem &line : m_items) {
         if (line.productId == product.id && line.variantId == variantId && line.priceCents == priceCents) {
-            line.qty += qty;
+            SaleItem grown = line;
+            grown.qty += qty;
+            checkLine(grown);
+            line = grown;
             emit changed();
             return;
         }
@@ -116,12 +127,14 @@ void Cart::add(const Product &product, int64_t priceCents, std::optional<int64_t
     line.priceCents = priceCents;
     line.discountCents = 0;
     line.taxRate = product.taxRate;
+    checkLine(line);
     m_items.push_back(std::move(line));
     emit changed();
 }
 
 void Cart::addLine(const SaleItem &item)
 {
+    checkLine(item);
     m_items.push_back(item);
     emit changed();
 }
@@ -130,10 +143,14 @@ void Cart::setQty(int index, double qty)
 {
     if (!_validIndex(index))
         return;
-    if (qty <= 0)
+    if (qty <= 0) {
         m_items.erase(m_items.begin() + index);
-    else
-        m_items[size_t(index)].qty = qty;
+    } else {
+        SaleItem changedLine = m_items[size_t(index)];
+        changedLine.qty = qty;
+        checkLine(changedLine);
+        m_items[size_t(index)] = changedLine;
+    }
     emit changed();
 }
 
@@ -142,19 +159,22 @@ void Cart::setLineDiscount(int index, int64_t cents)
     if (!_validIndex(index))
         return;
     SaleItem &line = m_items[size_t(index)];
-    const int64_t bound = int64_t(double(line.priceCents) * std::ceil(line.qty));
+    limits::checkAmount(cents);
+    const int64_t bound = limits::roundToCents(double(line.priceCents) * std::ceil(line.qty));
     line.discountCents = std::clamp<int64_t>(cents, 0, std::max<int64_t>(bound, 0));
     emit changed();
 }
 
 void Cart::setBillDiscount(int64_t cents)
 {
+    limits::checkAmount(cents);
     m_billDiscountCents = std::clamp<int64_t>(cents, 0, std::max<int64_t>(subtotalCents(), 0));
     emit changed();
 }
 
 void Cart::setTip(int64_t cents)
 {
+    limits::checkAmount(cents);
     m_tipCents = std::max<int64_t>(cents, 0);
     emit changed();
 }
@@ -169,6 +189,7 @@ void Cart::setMethod(const QString &method)
 
 void Cart::setReceived(int64_t cents)
 {
+    limits::checkAmount(cents);
     m_receivedCents = cents;
     emit changed();
 }
@@ -203,7 +224,7 @@ int64_t Cart::subtotalCents() const
 {
     int64_t sum = 0;
     for (const SaleItem &line : m_items)
-        sum += line.lineCents();
+        sum = limits::addSaturating(sum, line.lineCents());
     return sum;
 }
 
@@ -211,7 +232,7 @@ int64_t Cart::lineDiscountCents() const
 {
     int64_t sum = 0;
     for (const SaleItem &line : m_items)
-        sum += line.discountCents;
+        sum = limits::addSaturating(sum, line.discountCents);
     return sum;
 }
 
@@ -219,13 +240,15 @@ int64_t Cart::taxCents() const
 {
     int64_t sum = 0;
     for (const SaleItem &line : m_items)
-        sum += line.taxCents();
+        sum = limits::addSaturating(sum, line.taxCents());
     return sum;
 }
 
 int64_t Cart::grossCents() const
 {
-    return subtotalCents() + taxCents() + m_tipCents - m_billDiscountCents;
+    using limits::addSaturating;
+    return addSaturating(
+        addSaturating(addSaturating(subtotalCents(), taxCents()), m_tipCents), -m_billDiscountCents);
 }
 
 int64_t Cart::roundingCents() const
@@ -238,14 +261,14 @@ int64_t Cart::roundingCents() const
 
 int64_t Cart::totalCents() const
 {
-    return grossCents() + roundingCents();
+    return limits::addSaturating(grossCents(), roundingCents());
 }
 
 int64_t Cart::changeCents() const
 {
     if (m_method == QLatin1String("credit"))
         return 0;
-    const int64_t change = m_receivedCents - grossCents() - roundingCents();
+    const int64_t change = limits::addSaturating(m_receivedCents, -totalCents());
     return change < 1 ? 0 : change;
 }
 
@@ -287,7 +310,7 @@ Sale Cart::toSale() const
     const QString note = _noteForSale();
     if (!note.isEmpty())
         sale.note = note;
-    sale.createdAt = QDateTime::currentDateTime();
+    sale.createdAt = Clock::now();
     return sale;
 }
 
@@ -342,6 +365,7 @@ void Cart::loadJson(const Json &payload)
             line.priceCents = truncatedField(entry, "price", at + QStringLiteral("price")).value_or(0);
             line.discountCents = truncatedField(entry, "discount", at + QStringLiteral("discount")).value_or(0);
             line.taxRate = realField(entry, "tax_rate", at + QStringLiteral("tax_rate")).value_or(0.0);
+            checkLine(line);
             items.push_back(std::move(line));
         }
     }
@@ -355,6 +379,8 @@ void Cart::loadJson(const Json &payload)
     }
     const int64_t billDiscount = truncatedField(payload, "bill_discount", QStringLiteral("bill_discount")).value_or(0);
     const int64_t tip = truncatedField(payload, "tip", QStringLiteral("tip")).value_or(0);
+    limits::checkAmount(billDiscount);
+    limits::checkAmount(tip);
     const QString method = textForm(payload, "method").value_or(QStringLiteral("cash"));
     const auto table = stringField(payload, "table", QStringLiteral("table"));
     const auto note = stringField(payload, "note", QStringLiteral("note"));

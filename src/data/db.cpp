@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "service_slot.h"
+
 namespace {
 
 const QString kProducts = QStringLiteral(R"(CREATE TABLE products (
@@ -131,12 +133,22 @@ const QString kHeldOrders = QStringLiteral(R"(CREATE TABLE held_orders (
   sent_to_kitchen_at TEXT
 ))");
 
+ServiceSlot<Db> registered;
 } // namespace
+
+Db::Db()
+{
+    registered.set(this);
+}
+
+Db::~Db()
+{
+    registered.clear(this);
+}
 
 Db &Db::instance()
 {
-    static Db db;
-    return db;
+    return registered.get("Db");
 }
 
 const std::vector<std::pair<int, QStringList>> &Db::schema()
@@ -190,13 +202,13 @@ sql::Connection &Db::handle()
         return *m_connection;
     const QString file = path();
     QDir().mkpath(QFileInfo(file).absolutePath());
-    auto connection = openConnection(file);
+    auto connection = _openConnection(file);
     _migrate(*connection);
     m_connection = std::move(connection);
     return *m_connection;
 }
 
-std::unique_ptr<sql::Connection> Db::openConnection(const QString &path)
+std::unique_ptr<sql::Connection> Db::_openConnection(const QString &path)
 {
     auto connection = sql::Connection::open(path);
     // Every open: foreign keys so that deleting a sale deletes its lines, and a

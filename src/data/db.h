@@ -13,6 +13,9 @@ class Db {
 public:
     static constexpr int kVersion = 2;
 
+    // Made once by start-up; tests make their own. instance() is that object.
+    Db();
+    ~Db();
     static Db &instance();
 
     // The open connection; the first call opens the file and migrates it.
@@ -24,10 +27,6 @@ public:
     void close();
     bool isOpen() const { return bool(m_connection); }
 
-    // A second connection to an already migrated file, for work on another
-    // thread; both wait for each other's locks instead of failing.
-    static std::unique_ptr<sql::Connection> openConnection(const QString &path);
-
     // Points the database elsewhere (tests); closes the current one.
     void setPath(const QString &path);
 
@@ -35,7 +34,7 @@ public:
     static const std::vector<std::pair<int, QStringList>> &schema();
 
 private:
-    Db() = default;
+    static std::unique_ptr<sql::Connection> _openConnection(const QString &path);
     void _migrate(sql::Connection &connection);
     std::unique_ptr<sql::Connection> m_connection;
     QString m_path;

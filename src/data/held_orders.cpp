@@ -3,6 +3,7 @@
 #include "db.h"
 #include "local_time.h"
 #include "models/row_values.h"
+#include "service_slot.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -27,10 +28,24 @@ HeldOrder HeldOrder::fromRow(const sql::Row &row)
     return order;
 }
 
+namespace
+{
+ServiceSlot<HeldOrderRepo> registered;
+} // namespace
+
+HeldOrderRepo::HeldOrderRepo()
+{
+    registered.set(this);
+}
+
+HeldOrderRepo::~HeldOrderRepo()
+{
+    registered.clear(this);
+}
+
 HeldOrderRepo &HeldOrderRepo::instance()
 {
-    static HeldOrderRepo repo;
-    return repo;
+    return registered.get("HeldOrderRepo");
 }
 
 void HeldOrderRepo::hold(const QString &label, const std::optional<QString> &openedBy, const Json &cart,

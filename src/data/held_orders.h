@@ -8,6 +8,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
+#include "clock.h"
 #include "sqlite/row.h"
 
 // A bill parked under a label (a table or a name) instead of paid.
@@ -20,13 +21,16 @@ struct HeldOrder {
     std::optional<QDateTime> sentToKitchenAt;
 
     // How long the bill has been open, in milliseconds, as of `now`.
-    int64_t openForMs(const QDateTime &now = QDateTime::currentDateTime()) const;
+    int64_t openForMs(const QDateTime &now = Clock::now()) const;
 
     static HeldOrder fromRow(const sql::Row &row);
 };
 
 class HeldOrderRepo {
 public:
+    // Made once by start-up; tests make their own. instance() is that object.
+    HeldOrderRepo();
+    ~HeldOrderRepo();
     static HeldOrderRepo &instance();
 
     // Stores or overwrites the bill of `label`, keeping when it was first held
@@ -37,7 +41,4 @@ public:
     int64_t count();
     void release(const QString &label);
     void markSentToKitchen(const QString &label);
-
-private:
-    HeldOrderRepo() = default;
 };

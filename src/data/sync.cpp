@@ -1,19 +1,26 @@
 #include "sync.h"
 
 #include <memory>
+#include <span>
 
 #include <QCoroFuture>
+#include <QCoroTimer>
 #include <QQmlEngine>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 
 #include "connectivity.h"
 #include "db.h"
+#include "detached.h"
+#include "i18n.h"
+#include "json_values.h"
 #include "local_time.h"
 #include "network/api.h"
 #include "repo/catalog_repo.h"
 #include "repo/customer_repo.h"
 #include "repo/sales_repo.h"
+#include "service_slot.h"
+#include "session.h"
 #include "sqlite/sql_error.h"
 
 using Json = nlohmann::ordered_json;
@@ -36,16 +43,11 @@ std::optional<QString> endpointFor(const QString &kind)
     return std::nullopt;
 }
 
+using jsonvalues::at;
+
 QString textOf(const Json &value)
 {
-    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump());
-}
-
-const Json &member(const Json &object, const char *key)
-{
-    static const Json null;
-    auto it = object.find(key);
-    return it == object.end() ? null : *it;
+    return jsonvalues::textOr(value, QStringLiteral("null"));
 }
 
 // Parsing and converting a large catalogue is pure work for a worker thread.
@@ -55,7 +57,7 @@ std::vector<Record> recordsOf(const Json &answer, const char *key)
     std::vector<Record> list;
     if (!answer.is_object())
         return list;
-    const Json &array = member(answer, key);
+    const Json &array = at(answer, key);
     if (!array.is_array())
         return list;
     list.reserve(array.size());
@@ -65,26 +67,22 @@ std::vector<Record> recordsOf(const Json &answer, const char *key)
     return list;
 }
 
-// Writes the products on a worker thread over a connection of its own, so
-// the screen keeps drawing while thousands of rows go in. Returns an error
-// message, empty on success.
-QString writeProducts(QString path, std::shared_ptr<const std::vector<Product>> products)
+ServiceSlot<Sync> registered;
+} // namespace
+
+Sync::Sync()
 {
-    try {
-        auto connection = Db::openConnection(path);
-        CatalogRepo::instance().replaceProducts(*products, *connection);
-        return QString();
-    } catch (const sql::Error &e) {
-        return e.message();
-    }
+    registered.set(this);
 }
 
-} // namespace
+Sync::~Sync()
+{
+    registered.clear(this);
+}
 
 Sync &Sync::instance()
 {
-    static Sync *sync = new Sync; // lives as long as the process
-    return *sync;
+    return registered.get("Sync");
 }
 
 Sync *Sync::create(QQmlEngine *, QJSEngine *)
@@ -131,13 +129,7 @@ void Sync::stop()
 
 void Sync::drainSoon()
 {
-    [](Sync *self) -> QCoro::Task<> {
-        try {
-            co_await self->drain();
-        } catch (const std::exception &e) {
-            qWarning("A delivery pass failed: %s", e.what());
-        }
-    }(this);
+    startDetached(drain(), t("Sending sales to the server"));
 }
 
 QCoro::Task<> Sync::drain()
@@ -155,8 +147,13 @@ QCoro::Task<> Sync::drain()
         co_return;
     }
     _setOnline(true);
+    // With a refused token every request would fail alike: the queue waits,
+    // untouched, until somebody signs in again.
+    if (Session::instance().signInNeeded())
+        co_return;
     co_await _drainSales();
-    co_await _drainOthers();
+    if (!Session::instance().signInNeeded())
+        co_await _drainOthers();
     refreshPending();
 }
 
@@ -192,26 +189,28 @@ QCoro::Task<> Sync::_drainSales()
         body["sales"] = std::move(sales);
         answer = co_await Api::instance().post(QStringLiteral("/pos/sync"), body, m_salesTimeout);
     } catch (const ApiException &e) {
-        if (!e.offline()) {
+        if (e.signInNeeded())
+            Session::instance().tokenRefused(); // says nothing about the sales: no try is counted
+        else if (!e.offline()) {
             for (const QString &ref : refs)
                 _recordFailure(ref, e.message());
         }
         co_return;
     }
 
-    if (!answer.is_object() || !member(answer, "results").is_array())
+    if (!answer.is_object() || !at(answer, "results").is_array())
         co_return;
     // One transaction for the whole answer: a commit per sale would wait on
     // the disk fifty times. A crash before the commit only means the batch
     // is sent again, and the server answers a sale it has as before.
     sql::Transaction tx(Db::instance().handle());
-    for (const Json &result : member(answer, "results")) {
+    for (const Json &result : at(answer, "results")) {
         if (!result.is_object())
             continue;
-        const QString id = textOf(member(result, "offline_uuid"));
-        const Json &ok = member(result, "ok");
+        const QString id = textOf(at(result, "offline_uuid"));
+        const Json &ok = at(result, "ok");
         if (ok.is_boolean() && ok.get<bool>()) {
-            const Json &invoice = member(result, "invoice_number");
+            const Json &invoice = at(result, "invoice_number");
             SalesRepo::instance().markSynced(id, invoice.is_null() ? std::nullopt : std::optional(textOf(invoice)));
             if (idOfRef.contains(id))
                 Db::instance().handle().remove(QStringLiteral("outbox"), QStringLiteral("id = ?"), {idOfRef.value(id)});
@@ -219,7 +218,7 @@ QCoro::Task<> Sync::_drainSales()
                 Db::instance().handle().remove(QStringLiteral("outbox"), QStringLiteral("kind = ? AND ref = ?"),
                                                {kSale, id});
         } else {
-            const Json &message = member(result, "message");
+            const Json &message = at(result, "message");
             _recordFailure(id, message.is_null() ? QStringLiteral("Rejected") : textOf(message));
         }
     }
@@ -249,6 +248,10 @@ QCoro::Task<> Sync::_drainOthers()
             Q_UNUSED(answer);
             Db::instance().handle().remove(QStringLiteral("outbox"), QStringLiteral("id = ?"), {id});
         } catch (const ApiException &e) {
+            if (e.signInNeeded()) {
+                Session::instance().tokenRefused();
+                co_return;
+            }
             if (e.offline())
                 co_return; // the rest waits for the next pass
             Db::instance().handle().execute(
@@ -301,10 +304,8 @@ QCoro::Task<> Sync::retryStuck()
 
 QCoro::Task<> Sync::pullCatalogue()
 {
-    const QString path = Db::instance().handle().path(); // the schema is in place before the worker opens it
-
     Json products = co_await Api::instance().get(QStringLiteral("/pos/products"), std::chrono::seconds(45));
-    if (products.is_object() && member(products, "products").is_array()) {
+    if (products.is_object() && at(products, "products").is_array()) {
         // The answer moves to the worker and is freed there, and the products
         // come back by pointer (a QFuture gives out copies): copying or tearing
         // down thousands of records on this thread is itself a visible pause.
@@ -313,17 +314,25 @@ QCoro::Task<> Sync::pullCatalogue()
                 return std::make_shared<const std::vector<Product>>(recordsOf<Product>(answer, "products"));
             },
             std::move(products));
-        const QString error = co_await QtConcurrent::run(&writeProducts, path, std::move(list));
-        if (!error.isEmpty())
-            throw sql::Error(1, 1, error);
+        // Written in short slices on this thread, with the event loop running
+        // between them: a sale rung up meanwhile is saved between two slices
+        // and never waits on a long write lock.
+        const std::span<const Product> all(*list);
+        for (size_t from = 0; from < all.size(); from += kCatalogueSlice) {
+            CatalogRepo::instance().replaceSlice(
+                all.subspan(from, std::min(kCatalogueSlice, all.size() - from)));
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        }
+        // Thousands of records are freed on a worker, not here.
+        (void)QtConcurrent::run([](std::shared_ptr<const std::vector<Product>>) {}, std::move(list));
     }
 
     const Json categories = co_await Api::instance().get(QStringLiteral("/pos/categories"));
-    if (categories.is_object() && member(categories, "categories").is_array())
+    if (categories.is_object() && at(categories, "categories").is_array())
         CatalogRepo::instance().replaceCategories(recordsOf<Category>(categories, "categories"));
 
     const Json customers = co_await Api::instance().get(QStringLiteral("/pos/customers"));
-    if (customers.is_object() && member(customers, "customers").is_array())
+    if (customers.is_object() && at(customers, "customers").is_array())
         CustomerRepo::instance().replaceAll(recordsOf<Customer>(customers, "customers"));
 
     Db::instance().put(kSyncedAtKey, LocalTime::nowIso());

@@ -27,7 +27,11 @@ public:
     static constexpr int kBatchSize = 50;
     static constexpr std::chrono::seconds kInterval{120};
     static constexpr std::chrono::milliseconds kSalesTimeout{60000};
+    // Products written per transaction during a catalogue download.
+    static constexpr size_t kCatalogueSlice = 500;
 
+    // Made once, by AppServices; instance() is that object.
+    ~Sync() override;
     static Sync &instance();
     static Sync *create(class QQmlEngine *, class QJSEngine *);
 
@@ -39,7 +43,7 @@ public:
     void start();
     void stop();
     QCoro::Task<> drain();
-    // Starts a drain without waiting; its failure is logged, not thrown.
+    // Starts a drain without waiting; a failure is told to the user.
     Q_INVOKABLE void drainSoon();
     void enqueue(const QString &kind, const nlohmann::ordered_json &payload);
     void refreshPending();
@@ -56,7 +60,9 @@ signals:
     void pendingChanged();
 
 private:
-    Sync() = default;
+    // Private, so that QML asks create() for this object instead of making one.
+    Sync();
+    friend class AppServices;
     QCoro::Task<> _drainSales();
     QCoro::Task<> _drainOthers();
     void _recordFailure(const QString &ref, const QString &message);

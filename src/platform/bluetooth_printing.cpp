@@ -1,7 +1,5 @@
 #include "bluetooth_printing.h"
 
-#include "qt_bluetooth_printing.h"
-
 namespace {
 
 std::unique_ptr<BluetoothPrinting> &current()
@@ -15,7 +13,7 @@ std::unique_ptr<BluetoothPrinting> &current()
 BluetoothPrinting &BluetoothPrinting::instance()
 {
     if (!current())
-        current() = std::make_unique<QtBluetoothPrinting>();
+        qFatal("BluetoothPrinting was used before the platform services were registered.");
     return *current();
 }
 

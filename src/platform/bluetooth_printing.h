@@ -1,12 +1,13 @@
 #pragma once
 
 #include <memory>
-#include <stdexcept>
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QCoroTask>
+
+#include "user_error.h"
 
 // A device this computer is paired with.
 struct BluetoothDevice {
@@ -17,16 +18,10 @@ struct BluetoothDevice {
 };
 
 // A failure of the Bluetooth system itself, with the platform's reason.
-class BluetoothError : public std::runtime_error {
+class BluetoothError : public UserError
+{
 public:
-    explicit BluetoothError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using UserError::UserError;
 };
 
 // Talks to a Bluetooth receipt printer. One connection is kept open and
@@ -44,7 +39,7 @@ public:
     // False when the device did not take every byte.
     virtual QCoro::Task<bool> write(QByteArray bytes) = 0;
 
-    // The registered implementation; the QtBluetooth one when none was registered.
+    // The registered implementation (the host registers the QtBluetooth one).
     static BluetoothPrinting &instance();
     static void setInstance(std::unique_ptr<BluetoothPrinting> service);
 };

@@ -1,6 +1,6 @@
 #include "connectivity.h"
 
-#include <QNetworkInformation>
+#include <QtGlobal>
 
 namespace {
 
@@ -15,27 +15,11 @@ std::unique_ptr<Connectivity> &slot()
 Connectivity &Connectivity::instance()
 {
     if (!slot())
-        slot() = std::make_unique<QtConnectivity>();
+        qFatal("Connectivity was used before the platform services were registered.");
     return *slot();
 }
 
 void Connectivity::setInstance(std::unique_ptr<Connectivity> connectivity)
 {
     slot() = std::move(connectivity);
-}
-
-QtConnectivity::QtConnectivity()
-{
-    if (!QNetworkInformation::instance())
-        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-    if (auto *info = QNetworkInformation::instance()) {
-        connect(info, &QNetworkInformation::reachabilityChanged, this,
-                [this](QNetworkInformation::Reachability) { emit changed(online()); });
-    }
-}
-
-bool QtConnectivity::online() const
-{
-    const auto *info = QNetworkInformation::instance();
-    return !info || info->reachability() != QNetworkInformation::Reachability::Disconnected;
 }

@@ -17,11 +17,3 @@ public:
 signals:
     void changed(bool online);
 };
-
-// Over QNetworkInformation; where no backend loads, the network counts as present.
-class QtConnectivity : public Connectivity {
-    Q_OBJECT
-public:
-    QtConnectivity();
-    bool online() const override;
-};

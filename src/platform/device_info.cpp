@@ -1,6 +1,6 @@
 #include "device_info.h"
 
-#include <QSysInfo>
+#include <QtGlobal>
 
 namespace {
 
@@ -15,29 +15,11 @@ std::unique_ptr<DeviceInfo> &slot()
 DeviceInfo &DeviceInfo::instance()
 {
     if (!slot())
-        slot() = std::make_unique<DesktopDeviceInfo>();
+        qFatal("DeviceInfo was used before the platform services were registered.");
     return *slot();
 }
 
 void DeviceInfo::setInstance(std::unique_ptr<DeviceInfo> info)
 {
     slot() = std::move(info);
-}
-
-QString DesktopDeviceInfo::name() const
-{
-#ifdef Q_OS_WIN
-    return QString(); // the Windows till is named by the fixed fallback
-#else
-    return QSysInfo::machineHostName();
-#endif
-}
-
-QString DesktopDeviceInfo::nameModel() const
-{
-#ifdef Q_OS_WIN
-    return QString();
-#else
-    return QSysInfo::prettyProductName();
-#endif
 }

@@ -18,12 +18,3 @@ public:
     virtual QString name() const = 0;
     virtual QString nameModel() const = 0;
 };
-
-// The desktop: no maker or model; the host name and the OS name.
-class DesktopDeviceInfo : public DeviceInfo {
-public:
-    QString maker() const override { return QString(); }
-    QString model() const override { return QString(); }
-    QString name() const override;
-    QString nameModel() const override;
-};

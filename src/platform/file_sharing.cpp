@@ -17,7 +17,7 @@ FileSharing &FileSharing::instance()
 {
     auto &sharing = installed();
     if (!sharing)
-        sharing = std::make_unique<DesktopFileSharing>();
+        qFatal("FileSharing was used before the platform services were registered.");
     return *sharing;
 }
 

@@ -1,11 +1,5 @@
 #include "installed_printers.h"
 
-#ifdef Q_OS_WIN
-#include "windows_installed_printers.h"
-#else
-#include "cups_printers.h"
-#endif
-
 namespace {
 
 std::unique_ptr<InstalledPrinters> &current()
@@ -18,13 +12,8 @@ std::unique_ptr<InstalledPrinters> &current()
 
 InstalledPrinters &InstalledPrinters::instance()
 {
-    if (!current()) {
-#ifdef Q_OS_WIN
-        current() = std::make_unique<WindowsInstalledPrinters>();
-#else
-        current() = std::make_unique<CupsPrinters>();
-#endif
-    }
+    if (!current())
+        qFatal("InstalledPrinters was used before the platform services were registered.");
     return *current();
 }
 

@@ -2,23 +2,18 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// A failure of the system's print queues, with a sentence for the cashier.
-class InstalledPrinterError : public std::runtime_error {
-public:
-    explicit InstalledPrinterError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    const QString &message() const { return m_message; }
+#include "user_error.h"
 
-private:
-    QString m_message;
+// A failure of the system's print queues, with a sentence for the cashier.
+class InstalledPrinterError : public UserError
+{
+public:
+    using UserError::UserError;
 };
 
 // The printers installed in the operating system (the Windows spooler, CUPS
@@ -32,7 +27,7 @@ public:
     // One raw job to the named printer; throws InstalledPrinterError.
     virtual void send(const QString &name, const QByteArray &bytes) = 0;
 
-    // The registered implementation; the system's own when none was registered.
+    // The registered implementation (the host registers the system's own).
     static InstalledPrinters &instance();
     static void setInstance(std::unique_ptr<InstalledPrinters> printers);
 };

@@ -9,6 +9,7 @@
 
 #include "platform/file_sharing.h"
 #include "repo/document_repo.h"
+#include "service_slot.h"
 #include "user_error.h"
 
 namespace {
@@ -22,12 +23,22 @@ QString makeFolder(const QString &path)
     return path;
 }
 
+ServiceSlot<DocStore> registered;
 } // namespace
+
+DocStore::DocStore()
+{
+    registered.set(this);
+}
+
+DocStore::~DocStore()
+{
+    registered.clear(this);
+}
 
 DocStore &DocStore::instance()
 {
-    static DocStore store;
-    return store;
+    return registered.get("DocStore");
 }
 
 QString DocStore::appFolder()

@@ -15,6 +15,9 @@
 // File-system failures throw UserError with a sentence for the cashier.
 class DocStore {
 public:
+    // Made once by start-up; tests make their own. instance() is that object.
+    DocStore();
+    ~DocStore();
     static DocStore &instance();
 
     // Created when missing; remembered after the first call.
@@ -45,6 +48,5 @@ public:
     static QString _safe(const QString &fileName);
 
 private:
-    DocStore() = default;
     QString m_appFolder;
 };

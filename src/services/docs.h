@@ -18,6 +18,9 @@ struct Receipt;
 // UserError with a sentence for the cashier.
 class Docs {
 public:
+    // Made once by start-up; tests make their own. instance() is that object.
+    Docs();
+    ~Docs();
     static Docs &instance();
 
     // The printable form of a stored sale with the shop's details (receipt.cpp).
@@ -30,7 +33,4 @@ public:
                           const QList<QPair<QString, QString>> &summary);
 
     static QString _fileStamp(const QDateTime &time = QDateTime::currentDateTime());
-
-private:
-    Docs() = default;
 };

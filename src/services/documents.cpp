@@ -1,16 +1,32 @@
 #include "docs.h"
 
+#include "app_config.h"
 #include "doc_store.h"
 #include "money.h"
 #include "receipt.h"
 #include "receipt_pdf.h"
-#include "report_pdf.h"
 #include "repo/sales_repo.h"
+#include "report_pdf.h"
+#include "service_slot.h"
+
+namespace
+{
+ServiceSlot<Docs> registered;
+} // namespace
+
+Docs::Docs()
+{
+    registered.set(this);
+}
+
+Docs::~Docs()
+{
+    registered.clear(this);
+}
 
 Docs &Docs::instance()
 {
-    static Docs docs;
-    return docs;
+    return registered.get("Docs");
 }
 
 QString Docs::_fileStamp(const QDateTime &time)
@@ -25,7 +41,7 @@ SavedFile Docs::receiptPdf(const Receipt &receipt)
     const QString reference = receipt.reference();
     // The sale's own time names the file, so saving it again replaces it.
     const QString fileName = reference + u'-' + _fileStamp(sale.createdAt) + QStringLiteral(".pdf");
-    const QString title = reference + QStringLiteral(" · ") + Money::format(sale.totalCents);
+    const QString title = reference + QStringLiteral(" · ") + AppConfig::formatMoney(sale.totalCents);
     const SavedFile saved = DocStore::instance().save(bytes, fileName, QStringLiteral("receipt"), title, sale.offlineUuid);
     if (sale.localId)
         SalesRepo::instance().attachPdf(*sale.localId, saved.publicPath.value_or(saved.path));

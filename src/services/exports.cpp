@@ -8,12 +8,14 @@
 #include <QTemporaryDir>
 #include <xlsxwriter.h>
 
+#include "app_config.h"
 #include "doc_store.h"
 #include "local_time.h"
 #include "money.h"
 #include "repo/catalog_repo.h"
 #include "repo/customer_repo.h"
 #include "repo/sales_repo.h"
+#include "service_slot.h"
 #include "user_error.h"
 
 namespace {
@@ -63,12 +65,41 @@ void appendField(QString &out, const QString &field)
     out += u'"';
 }
 
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A spreadsheet opening the file runs a text that starts with "=", "+", "-",
+// "@", a tab or a carriage return as a formula; a leading apostrophe keeps it
+// plain text. Numbers stay as they are: -12.5 is a number, not a formula.
+QString csvText(const QVariant &value)
+{
+    const QString text = Exports::_text(value);
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!isNumber(value) && !text.isEmpty() && formulaStarts.contains(text.front()))
+        return QStringLiteral("'") + text;
+    return text;
+}
+
 void appendRecord(QString &out, const QVariantList &values)
 {
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i > 0)
             out += u',';
-        appendField(out, Exports::_text(values.at(i)));
+        appendField(out, csvText(values.at(i)));
     }
 }
 
@@ -98,10 +129,24 @@ QList<QStringList> SalesTable::textRows() const
     return texts;
 }
 
+namespace
+{
+ServiceSlot<Exports> registered;
+} // namespace
+
+Exports::Exports()
+{
+    registered.set(this);
+}
+
+Exports::~Exports()
+{
+    registered.clear(this);
+}
+
 Exports &Exports::instance()
 {
-    static Exports exports;
-    return exports;
+    return registered.get("Exports");
 }
 
 QString Exports::_fileStamp(const QDateTime &time)
@@ -145,11 +190,11 @@ SalesTable Exports::salesRows(const QDateTime &from, const QDateTime &to)
 
     auto totals = SalesRepo::instance().totalsBetween(from, to);
     table.summary = {
-        {QStringLiteral("Sales"), QString::number(totals[QStringLiteral("count")])},
-        {QStringLiteral("Cash"), Money::format(totals[QStringLiteral("cash")])},
-        {QStringLiteral("Card / other"), Money::format(totals[QStringLiteral("other")])},
-        {QStringLiteral("Discounts given"), Money::format(totals[QStringLiteral("discount")])},
-        {QStringLiteral("Total"), Money::format(totals[QStringLiteral("total")])},
+        { QStringLiteral("Sales"), QString::number(totals[QStringLiteral("count")]) },
+        { QStringLiteral("Cash"), AppConfig::formatMoney(totals[QStringLiteral("cash")]) },
+        { QStringLiteral("Card / other"), AppConfig::formatMoney(totals[QStringLiteral("other")]) },
+        { QStringLiteral("Discounts given"), AppConfig::formatMoney(totals[QStringLiteral("discount")]) },
+        { QStringLiteral("Total"), AppConfig::formatMoney(totals[QStringLiteral("total")]) },
     };
     return table;
 }

@@ -27,6 +27,9 @@ struct SalesTable {
 // stores, the writers or the saving pass through unchanged.
 class Exports {
 public:
+    // Made once by start-up; tests make their own. instance() is that object.
+    Exports();
+    ~Exports();
     static Exports &instance();
 
     // Sales whose time lies between `from` and `to`, both included, oldest first.
@@ -40,7 +43,8 @@ public:
     SavedFile excel(const QStringList &headers, const QList<QVariantList> &rows,
                     const QList<QPair<QString, QString>> &summary, const QString &title);
 
-    // The bytes of a CSV file: byte-order mark, quoted fields, CRLF between records.
+    // The bytes of a CSV file: byte-order mark, quoted fields, CRLF between
+    // records, and an apostrophe before text a spreadsheet would run as a formula.
     static QByteArray csvBytes(const QStringList &headers, const QList<QVariantList> &rows);
     // The bytes of an .xlsx workbook with one sheet.
     static QByteArray excelBytes(const QStringList &headers, const QList<QVariantList> &rows,
@@ -54,7 +58,6 @@ public:
     static QString _fileStamp(const QDateTime &time = QDateTime::currentDateTime());
 
 private:
-    Exports() = default;
     static QString _salesTitle(const QDateTime &from, const QDateTime &to);
     // Writes one value as a typed cell; nothing for an absent value.
     static void _cell(lxw_worksheet *sheet, int row, int column, const QVariant &value);

@@ -22,6 +22,12 @@ PrinterException failure(const QTcpSocket &socket, const QString &host, int port
     }
 }
 
+PrinterException stalled()
+{
+    return PrinterException(
+        QStringLiteral("The printer stopped taking the receipt. Check it has paper and is switched on."));
+}
+
 bool settled(const QTcpSocket &socket)
 {
     return socket.state() == QAbstractSocket::ConnectedState || socket.state() == QAbstractSocket::UnconnectedState;
@@ -29,7 +35,7 @@ bool settled(const QTcpSocket &socket)
 
 } // namespace
 
-QCoro::Task<> NetworkPrinter::send(QString host, int port, QByteArray bytes)
+QCoro::Task<> NetworkPrinter::send(QString host, int port, QByteArray bytes, int stallLimitMs)
 {
     if (port < 1 || port > 65535)
         throw PrinterException(
@@ -46,10 +52,15 @@ QCoro::Task<> NetworkPrinter::send(QString host, int port, QByteArray bytes)
         throw error;
     }
 
+    // Every batch of bytes the printer takes starts the time limit again.
     socket.write(bytes);
-    while (socket.bytesToWrite() > 0 && socket.state() == QAbstractSocket::ConnectedState)
-        co_await SignalWait(&socket, -1, &QIODevice::bytesWritten, &QAbstractSocket::stateChanged,
-                            &QAbstractSocket::errorOccurred);
+    while (socket.bytesToWrite() > 0 && socket.state() == QAbstractSocket::ConnectedState) {
+        if (co_await SignalWait(&socket, stallLimitMs, &QIODevice::bytesWritten,
+                &QAbstractSocket::stateChanged, &QAbstractSocket::errorOccurred)) {
+            socket.abort();
+            throw stalled();
+        }
+    }
     if (socket.bytesToWrite() > 0 || socket.state() != QAbstractSocket::ConnectedState) {
         const PrinterException error = failure(socket, host, port);
         socket.abort();
@@ -57,6 +68,11 @@ QCoro::Task<> NetworkPrinter::send(QString host, int port, QByteArray bytes)
     }
 
     socket.disconnectFromHost();
-    while (socket.state() != QAbstractSocket::UnconnectedState)
-        co_await SignalWait(&socket, -1, &QAbstractSocket::stateChanged, &QAbstractSocket::errorOccurred);
+    while (socket.state() != QAbstractSocket::UnconnectedState) {
+        if (co_await SignalWait(
+                &socket, stallLimitMs, &QAbstractSocket::stateChanged, &QAbstractSocket::errorOccurred)) {
+            socket.abort();
+            throw stalled();
+        }
+    }
 }

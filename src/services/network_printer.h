@@ -8,6 +8,11 @@
 // its own connection, writes every byte and closes it again.
 class NetworkPrinter {
 public:
+    // How long a connected printer may go without taking any more of the job
+    // before the job fails: one that is out of paper or switched off
+    // mid-job stops reading, and the job would otherwise wait for ever.
+    static constexpr int kStallLimitMs = 20000;
+
     // Throws PrinterException with the cashier's sentence on failure.
-    static QCoro::Task<> send(QString host, int port, QByteArray bytes);
+    static QCoro::Task<> send(QString host, int port, QByteArray bytes, int stallLimitMs = kStallLimitMs);
 };

@@ -1,18 +1,10 @@
 #pragma once
 
-#include <stdexcept>
-
-#include <QString>
+#include "user_error.h"
 
 // Every printing failure, with a complete sentence for the cashier.
-class PrinterException : public std::runtime_error {
+class PrinterException : public UserError
+{
 public:
-    explicit PrinterException(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using UserError::UserError;
 };

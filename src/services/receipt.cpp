@@ -49,24 +49,25 @@ QList<ReceiptLine> Receipt::lines() const
     QList<ReceiptLine> lines;
     lines.reserve(qsizetype(sale.items.size()));
     for (const SaleItem &item : sale.items)
-        lines.append({item.name, item.qty, Money::format(item.priceCents, false), Money::format(item.lineCents(), false)});
+        lines.append(
+            { item.name, item.qty, Money::format(item.priceCents), Money::format(item.lineCents()) });
     return lines;
 }
 
 QList<ReceiptTotal> Receipt::totals() const
 {
     QList<ReceiptTotal> rows;
-    rows.append({QStringLiteral("Subtotal"), Money::format(sale.subtotalCents, false)});
+    rows.append({ QStringLiteral("Subtotal"), Money::format(sale.subtotalCents) });
     if (sale.discountCents > 0)
-        rows.append({QStringLiteral("Discount"), QLatin1Char('-') + Money::format(sale.discountCents, false)});
+        rows.append({ QStringLiteral("Discount"), QLatin1Char('-') + Money::format(sale.discountCents) });
     if (sale.taxCents > 0)
-        rows.append({QStringLiteral("Tax"), Money::format(sale.taxCents, false)});
+        rows.append({ QStringLiteral("Tax"), Money::format(sale.taxCents) });
     if (sale.roundingCents != 0)
-        rows.append({QStringLiteral("Rounding"), Money::format(sale.roundingCents, false)});
-    rows.append({QStringLiteral("TOTAL"), Money::format(sale.totalCents, false)});
-    rows.append({paymentLabel(sale.method), Money::format(sale.paidCents, false)});
+        rows.append({ QStringLiteral("Rounding"), Money::format(sale.roundingCents) });
+    rows.append({ QStringLiteral("TOTAL"), Money::format(sale.totalCents) });
+    rows.append({ paymentLabel(sale.method), Money::format(sale.paidCents) });
     if (sale.changeCents > 0)
-        rows.append({QStringLiteral("Change"), Money::format(sale.changeCents, false)});
+        rows.append({ QStringLiteral("Change"), Money::format(sale.changeCents) });
     return rows;
 }
 

@@ -148,9 +148,17 @@ private:
         _pair(label, PdfStyle::font(8), value, PdfStyle::font(8));
     }
 
+    // A reference that Code 128 cannot write (letters outside Latin-1) is
+    // printed as text instead, as the till roll does.
     void _barcode(const QString &reference)
     {
-        auto bars = std::make_shared<PdfBarcode>(reference);
+        std::shared_ptr<PdfBarcode> bars;
+        try {
+            bars = std::make_shared<PdfBarcode>(reference);
+        } catch (const UserError &) {
+            _text(reference, 9, false, Qt::AlignHCenter);
+            return;
+        }
         auto caption = std::make_shared<PdfText>(reference, PdfStyle::font(7), kBarcodeWidth, Qt::AlignHCenter, m_device);
         const double width = m_width;
         _add(kBarcodeHeight, [bars, caption, width](QPainter &painter, double left, double top) {

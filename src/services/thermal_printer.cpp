@@ -13,6 +13,7 @@
 #include "escpos/generator.h"
 #include "network_printer.h"
 #include "platform/installed_printers.h"
+#include "service_slot.h"
 
 using escpos::Align;
 using escpos::Column;
@@ -32,12 +33,22 @@ struct SymbolDeleter {
     void operator()(zint_symbol *symbol) const { ZBarcode_Delete(symbol); }
 };
 
+ServiceSlot<ThermalPrinter> registered;
 } // namespace
+
+ThermalPrinter::ThermalPrinter()
+{
+    registered.set(this);
+}
+
+ThermalPrinter::~ThermalPrinter()
+{
+    registered.clear(this);
+}
 
 ThermalPrinter &ThermalPrinter::instance()
 {
-    static ThermalPrinter printer;
-    return printer;
+    return registered.get("ThermalPrinter");
 }
 
 PrinterConfig ThermalPrinter::config() const

@@ -23,6 +23,9 @@ class Generator;
 // PrinterException with a sentence for the cashier.
 class ThermalPrinter {
 public:
+    // Made once by start-up; tests make their own. instance() is that object.
+    ThermalPrinter();
+    ~ThermalPrinter();
     static ThermalPrinter &instance();
 
     // The stored printer settings, read afresh on every call.
@@ -56,7 +59,6 @@ public:
     const escpos::CapabilityProfile &_caps();
 
 private:
-    ThermalPrinter() = default;
     escpos::Generator _generator(const PrinterConfig &config);
 
     std::optional<escpos::CapabilityProfile> m_caps;

@@ -14,6 +14,9 @@
 #include "services/report_pdf.h"
 #include "user_error.h"
 
+#include "app/app_services.h"
+#include "desktop_platform.h"
+
 namespace {
 
 bool writePicture(const QByteArray &pdf, const QString &folder, const QString &name)
@@ -69,6 +72,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    registerDesktopPlatform();
+    AppServices services(AppServices::Paths::standard());
     if (argc < 2) {
         std::fprintf(stderr, "usage: document_samples <folder>\n");
         return 2;

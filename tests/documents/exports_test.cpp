@@ -1,6 +1,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
 
 #include "app_config.h"
@@ -31,6 +32,31 @@ sheet = book[book.sheetnames[0]]
 rows = [[{'type': type(v).__name__, 'value': v} for v in row] for row in sheet.iter_rows(values_only=True)]
 print(json.dumps({'sheets': book.sheetnames, 'rows': rows}))
 )";
+
+// Every cell of the first sheet with openpyxl's kind of it: "s" text,
+// "n" number, "f" formula. Text is unescaped as Excel reads it (a carriage
+// return is stored as _x000D_, which this openpyxl leaves as it is).
+const char *kReadXlsxKinds = R"(
+import json, sys, openpyxl
+from openpyxl.utils.escape import unescape
+sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+value = lambda c: unescape(c.value) if c.data_type == 's' else c.value
+print(json.dumps({'rows': [[{'kind': c.data_type, 'value': value(c)} for c in row] for row in sheet.iter_rows()]}))
+)";
+
+// Names a spreadsheet would run as a formula, and names it would not, each
+// with the text the CSV must hold.
+const std::pair<QString, QString> kFormulaLikeNames[] = {
+    { "=1+2", "'=1+2" },
+    { "=HYPERLINK(\"http://127.0.0.1/\",\"Pay here\")", "'=HYPERLINK(\"http://127.0.0.1/\",\"Pay here\")" },
+    { "+94 77 123 4567", "'+94 77 123 4567" },
+    { "-2+3", "'-2+3" },
+    { "@SUM(A1:A9)", "'@SUM(A1:A9)" },
+    { "\t=1+2", "'\t=1+2" },
+    { "\r=1+2", "'\r=1+2" },
+    { "Rice = 5kg", "Rice = 5kg" },
+    { "සීනි -1kg", "සීනි -1kg" },
+};
 
 QJsonObject readBack(const char *script, const QString &path)
 {
@@ -318,4 +344,102 @@ TEST_F(ExportsTest, DuesCsvListsWhoOwesLargestFirst)
     EXPECT_EQ(texts(rows[0]), (QStringList{"Customer", "Phone", "Outstanding", "Store credit"}));
     EXPECT_EQ(texts(rows[1]), (QStringList{"முருகன்", "0779876543", "2500.0", "5.0"}));
     EXPECT_EQ(texts(rows[2]), (QStringList{"Perera, Sunil", "0771234567", "10.5", "0.0"}));
+}
+
+TEST_F(ExportsTest, NamesThatWouldRunAsFormulasGetAnApostropheAmountsDoNot)
+{
+    std::vector<Product> products;
+    std::vector<Customer> customers;
+    int64_t id = 0;
+    for (const auto &[name, written] : kFormulaLikeNames) {
+        ++id;
+        Product product;
+        product.id = id;
+        product.name = name;
+        product.sku = QStringLiteral("P%1").arg(id);
+        product.priceCents = 1250;
+        product.stock = -2; // sold before the delivery was counted in
+        products.push_back(product);
+        Customer customer;
+        customer.id = id;
+        customer.name = name;
+        customer.phone = QStringLiteral("077000000%1").arg(id);
+        customer.dueCents = 1050;
+        customers.push_back(customer);
+    }
+    CatalogRepo::instance().replaceProducts(products);
+    CustomerRepo::instance().replaceAll(customers);
+
+    // Rows by their first or second column, whatever order the stores keep.
+    auto byKey = [](const QJsonArray &rows, int column) {
+        QMap<QString, QStringList> keyed;
+        for (qsizetype r = 1; r < rows.size(); ++r)
+            keyed[texts(rows[r]).value(column)] = texts(rows[r]);
+        return keyed;
+    };
+    const QJsonArray stockRows = readBack(kReadCsv, Exports::instance().stockCsv().path)["rows"].toArray();
+    const QJsonArray duesRows = readBack(kReadCsv, Exports::instance().duesCsv().path)["rows"].toArray();
+    ASSERT_EQ(stockRows.size(), 1 + qsizetype(id));
+    ASSERT_EQ(duesRows.size(), 1 + qsizetype(id));
+    const auto stock = byKey(stockRows, 0);
+    const auto dues = byKey(duesRows, 1);
+
+    id = 0;
+    for (const auto &[name, written] : kFormulaLikeNames) {
+        ++id;
+        const QString sku = QStringLiteral("P%1").arg(id);
+        const QString phone = QStringLiteral("077000000%1").arg(id);
+        EXPECT_EQ(stock.value(sku), (QStringList { sku, "", written, "12.5", "0.0", "-2.0", "" }))
+            << name.toStdString();
+        EXPECT_EQ(dues.value(phone), (QStringList { written, phone, "10.5", "0.0" })) << name.toStdString();
+    }
+}
+
+TEST_F(ExportsTest, ASalesCustomerLikeAFormulaIsGuardedInTheCsvAndTextInTheWorkbook)
+{
+    Sale refund = samples::sale();
+    refund.customerName = "=1+2";
+    refund.discountCents = 0;
+    refund.totalCents = -1250;
+    refund.createdAt = day.addSecs(10 * 3600);
+    SalesRepo::instance().save(refund);
+
+    const QJsonArray csv
+        = readBack(kReadCsv, Exports::instance().salesCsv(day, nextMidnight).path)["rows"].toArray();
+    ASSERT_EQ(csv.size(), 2);
+    EXPECT_EQ(texts(csv[1])[2], "'=1+2");
+    EXPECT_EQ(texts(csv[1])[4], "0.0");
+    EXPECT_EQ(texts(csv[1])[5], "-12.5"); // a negative amount is a number, not a formula
+
+    // The day-end PDF is no spreadsheet: it prints the name as it is.
+    EXPECT_EQ(Exports::instance().salesRows(day, nextMidnight).textRows()[0][2], "=1+2");
+
+    const QJsonArray book
+        = readBack(kReadXlsxKinds, Exports::instance().salesExcel(day, nextMidnight).path)["rows"].toArray();
+    ASSERT_GE(book.size(), 2);
+    const QJsonObject customer = book[1].toArray()[2].toObject();
+    EXPECT_EQ(customer["kind"].toString(), "s");
+    EXPECT_EQ(customer["value"].toString(), "=1+2");
+    const QJsonObject total = book[1].toArray()[5].toObject();
+    EXPECT_EQ(total["kind"].toString(), "n");
+    EXPECT_EQ(total["value"].toDouble(), -12.5);
+}
+
+TEST_F(ExportsTest, WorkbookCellsLikeFormulasAreTextAsTheyAre)
+{
+    QList<QVariantList> rows;
+    for (const auto &[name, written] : kFormulaLikeNames)
+        rows.append({ name, -12.5 });
+    const SavedFile saved = Exports::instance().excel({ "Name", "Amount" }, rows, {}, "Names");
+
+    const QJsonArray read = readBack(kReadXlsxKinds, saved.path)["rows"].toArray();
+    ASSERT_EQ(read.size(), 1 + rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QJsonArray cells = read[r + 1].toArray();
+        const QString name = rows[r][0].toString();
+        EXPECT_EQ(cells[0].toObject()["kind"].toString(), "s") << name.toStdString();
+        EXPECT_EQ(cells[0].toObject()["value"].toString(), name) << name.toStdString();
+        EXPECT_EQ(cells[1].toObject()["kind"].toString(), "n") << name.toStdString();
+        EXPECT_EQ(cells[1].toObject()["value"].toDouble(), -12.5) << name.toStdString();
+    }
 }

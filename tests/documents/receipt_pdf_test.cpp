@@ -176,3 +176,26 @@ TEST_F(ReceiptPdfTest, AnEmptyInvoiceNumberGivesAReceiptWithoutBars)
     ASSERT_TRUE(zbar.waitForFinished(60000));
     EXPECT_NE(zbar.exitCode(), 0); // zbarimg finds no barcode
 }
+
+TEST_F(ReceiptPdfTest, AReferenceCode128CannotWriteIsPrintedAsTextInstead)
+{
+    // Sinhala letters, and a dash outside Latin-1.
+    for (const QString &invoice :
+        { QStringLiteral("INV-\u0d85\u0d9a-7"), QStringLiteral("INV\u20142026-0042") }) {
+        Sale sale = samples::sale();
+        sale.invoiceNo = invoice;
+        sale.syncedAt = sale.createdAt.addSecs(60);
+
+        const SavedFile saved = Docs::instance().receiptPdf(receipt(sale));
+
+        // Beside "Receipt" at the top, and again after the totals where the
+        // barcode would be.
+        const QString text = pdfText(saved.path);
+        const qsizetype top = findAfter(text, invoice, findAfter(text, "Receipt", 0));
+        const qsizetype bottom = findAfter(text, invoice, findAfter(text, "TOTAL", top));
+        EXPECT_GE(top, 0) << text.toStdString();
+        EXPECT_GE(bottom, 0) << text.toStdString();
+        EXPECT_GE(findAfter(text, "Thank you — please come again", bottom), 0) << text.toStdString();
+        EXPECT_EQ(pdfPages(saved.path), 1);
+    }
+}

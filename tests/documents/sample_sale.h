@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "../support/sample_sales.h"
 #include "models/sale.h"
 #include "services/receipt.h"
 
@@ -22,34 +23,19 @@ inline ShopProfile shop()
     return s;
 }
 
-inline SaleItem item(const QString &name, double qty, int64_t priceCents)
-{
-    SaleItem i;
-    i.name = name;
-    i.qty = qty;
-    i.priceCents = priceCents;
-    return i;
-}
-
 // Rice 2 x 450.00, Sinhala sugar 1.5 x 300.00, Tamil milk powder 1 x 200.00
 // (1,550.00), less 300.00: 1,250.00 paid with 1,500.00 cash. More lines
 // than three repeat a plain product.
 inline Sale sale(int lines = 3)
 {
-    Sale s;
-    s.offlineUuid = QStringLiteral("3f2a9c1b-7d4e-4a51-9c3e-0b1f2e3d4c5a");
-    s.items.push_back(item(QStringLiteral("Rice 5kg"), 2, 45000));
-    s.items.push_back(item(QStringLiteral("සීනි 1kg"), 1.5, 30000));
-    s.items.push_back(item(QStringLiteral("பால் மா 400g"), 1, 20000));
+    using sample_sales::line;
+    std::vector<SaleItem> items = { line(QStringLiteral("Rice 5kg"), 2, 45000),
+        line(QStringLiteral("සීනි 1kg"), 1.5, 30000), line(QStringLiteral("பால் மா 400g"), 1, 20000) };
     for (int n = 3; n < lines; ++n)
-        s.items.push_back(item(QStringLiteral("Biscuits pack %1").arg(n + 1), 1, 10000));
-    for (const SaleItem &i : s.items)
-        s.subtotalCents += i.lineCents();
-    s.discountCents = 30000;
-    s.totalCents = s.subtotalCents - s.discountCents;
-    s.paidCents = 150000 + (lines > 3 ? (lines - 3) * 10000 : 0);
-    s.changeCents = s.paidCents - s.totalCents;
-    s.method = QStringLiteral("cash");
+        items.push_back(line(QStringLiteral("Biscuits pack %1").arg(n + 1), 1, 10000));
+    Sale s = sample_sales::withLines(std::move(items), 30000);
+    sample_sales::pay(s, 150000 + (lines > 3 ? (lines - 3) * 10000 : 0));
+    s.offlineUuid = QStringLiteral("3f2a9c1b-7d4e-4a51-9c3e-0b1f2e3d4c5a");
     s.cashier = QStringLiteral("Nimal");
     s.customerName = QStringLiteral("Kamal \"KP\" Perera, Jr");
     s.createdAt = QDateTime(QDate(2026, 3, 1), QTime(14, 5, 9));

@@ -1,4 +1,8 @@
+#include <QGuiApplication>
 #include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include "app/background_work.h"
 #include "e2e_fixture.h"
@@ -69,4 +73,35 @@ TEST_F(BackgroundWorkTest, ComingBackToTheForegroundDrainsAndRefreshesOnceWhenSi
     settle();
     EXPECT_EQ(server.faultCounters()["requests"], 1); // exactly one refresh
     EXPECT_EQ(Sync::instance().pending(), 0);         // and a drain ran
+}
+
+// Through the window itself, as the till starts and as the cashier leaves the
+// window and comes back to it.
+TEST_F(BackgroundWorkTest, TheFirstActivationIsTheStartAndOnlyAReturnRepeatsTheWork)
+{
+    wait(Session::instance().pinLogin(DemoServerProcess::pin()));
+    wait(Session::instance().restore()); // a till that starts signed in
+    settle();
+    server.setFaults({ { "paths", { "/me" } } }); // counts the account refreshes
+
+    QWindow window;
+    window.resize(200, 200);
+    BackgroundWork work; // the gate is built before the window first shows
+    window.show();
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([] { return qApp->applicationState() == Qt::ApplicationActive; }));
+    settle();
+    EXPECT_EQ(server.faultCounters()["requests"], 1); // the start's own refresh, once
+
+    // The window loses the activation, as the system reports it when the
+    // cashier switches to another program.
+    QWindowSystemInterface::handleWindowActivated(nullptr, Qt::ActiveWindowFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([] { return qApp->applicationState() != Qt::ApplicationActive; }));
+    settle();
+    EXPECT_EQ(server.faultCounters()["requests"], 1); // leaving does nothing
+
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([] { return qApp->applicationState() == Qt::ApplicationActive; }));
+    settle();
+    EXPECT_EQ(server.faultCounters()["requests"], 2); // coming back refreshes once more
 }

@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include <QUuid>
-
 #include "sync_wait.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +9,14 @@
 #include "app_config.h"
 #include "connectivity.h"
 #include "db.h"
+#include "demo_server_process.h"
 #include "models/product.h"
 #include "models/sale.h"
-#include "demo_server_process.h"
 #include "network/api.h"
 #include "prefs.h"
 #include "session.h"
 #include "shop_type.h"
+#include "support/sample_sales.h"
 #include "support/temp_dir.h"
 
 // A connectivity report the test sets by hand.
@@ -80,18 +79,7 @@ protected:
     // A one-line sale of `product` as the till builds it (not yet stored).
     static Sale saleOf(const Product &product, const QString &method = QStringLiteral("cash"))
     {
-        Sale sale;
-        sale.offlineUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        SaleItem item;
-        item.productId = product.id;
-        item.name = product.name;
-        item.qty = 1;
-        item.priceCents = product.priceCents;
-        sale.items = {item};
-        sale.subtotalCents = sale.totalCents = sale.paidCents = product.priceCents;
-        sale.method = method;
-        sale.createdAt = QDateTime::currentDateTime();
-        return sale;
+        return sample_sales::ofProduct(product, method);
     }
 
     // An address where nothing listens.

@@ -5,6 +5,7 @@
 #include <QSysInfo>
 
 #include "canned_http_server.h"
+#include "cart.h"
 #include "e2e_fixture.h"
 #include "secure_store.h"
 
@@ -17,8 +18,9 @@ protected:
         E2eTest::SetUp();
         useServer(server.address());
     }
-    DemoServerProcess server{{"--owner-name", "Sunil Perera", "--business", "Perera Stores", "--business-type",
-                              "retail", "--retail-category", "supermarket", "--features", "pos,crm_basic"}};
+    DemoServerProcess server { { "--owner-name", "Sunil Perera", "--cashier-name", "Kamala Silva",
+        "--business", "Perera Stores", "--business-type", "retail", "--retail-category", "supermarket",
+        "--features", "pos,crm_basic" } };
     Session &session = Session::instance();
 };
 
@@ -145,4 +147,72 @@ TEST_F(SessionCannedTest, ReorderedFeaturesDoNotRaiseTheRevision)
     EXPECT_TRUE(session.hasAny());
     wait(session.refresh()); // not an object: nothing changes
     EXPECT_EQ(session.userName(), "Kumari");
+}
+
+TEST_F(SessionTest, ASaleNamesWhoeverIsSignedInEvenWhenTheirRefreshFailed)
+{
+    wait(session.login(DemoServerProcess::ownerEmail(), DemoServerProcess::ownerPassword()));
+    ASSERT_EQ(session.userName(), "Sunil Perera");
+
+    // The cashier signs in on the same till; their account refresh fails.
+    server.setFaults({ { "paths", { "/me" } }, { "fail_before_rate", 1 } });
+    EXPECT_FALSE(failure(session.pinLogin(DemoServerProcess::pin())).offline());
+    ASSERT_TRUE(session.signedIn());
+
+    Cart cart;
+    Product tea;
+    tea.id = 1;
+    tea.name = "Tea";
+    tea.priceCents = 250;
+    cart.add(tea, 250, std::nullopt, 1);
+    EXPECT_EQ(cart.toSale().cashier, "Kamala Silva");
+}
+
+TEST_F(SessionTest, ARefusedTokenAsksForASignInAndASignInClearsIt)
+{
+    wait(session.pinLogin(DemoServerProcess::pin()));
+    QSignalSpy asked(&session, &Session::signInNeededChanged);
+    wait(Api::instance().post("/logout")); // the server forgets the token; the till still holds it
+    EXPECT_TRUE(failure(session.refresh()).signInNeeded());
+    EXPECT_TRUE(session.signInNeeded());
+    EXPECT_TRUE(session.signedIn()); // nothing is thrown away: the sales wait for the next sign-in
+    wait(session.pinLogin(DemoServerProcess::pin()));
+    EXPECT_FALSE(session.signInNeeded());
+    EXPECT_EQ(asked.count(), 2);
+}
+
+// Runs in a test entry of its own, where no keychain can be reached (the
+// D-Bus address leads nowhere): a sign-in whose token cannot be stored must
+// leave the till signed out and send no token afterwards.
+class SessionWithoutKeychain : public TempDirTest
+{
+};
+
+TEST_F(SessionWithoutKeychain, ATokenTheKeychainRefusedIsNeitherHeldNorSent)
+{
+    if (qEnvironmentVariable("ILVARA_TEST_NO_KEYCHAIN") != QLatin1String("1"))
+        GTEST_SKIP() << "runs only in its own test entry, without a keychain";
+    Prefs::instance().open(pathOf("prefs.json"));
+    Db::instance().setPath(pathOf("ilvara.db"));
+    DemoServerProcess server;
+    AppConfig::setServer(server.address());
+    Session &session = Session::instance();
+
+    try {
+        syncWait(session.pinLogin(DemoServerProcess::pin()));
+        FAIL() << "a token that could not be stored must fail the sign-in";
+    } catch (const ApiException &e) {
+        FAIL() << "the server was fine: " << e.what();
+    } catch (const UserError &e) {
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_FALSE(session.signedIn());
+    EXPECT_EQ(session.token(), "");
+    try {
+        syncWait(Api::instance().get("/me"));
+        FAIL() << "/me answered without a token";
+    } catch (const ApiException &e) {
+        EXPECT_EQ(e.status(), 401); // no token went with the request
+    }
+    Db::instance().close();
 }

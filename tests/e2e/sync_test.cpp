@@ -1,6 +1,8 @@
 #include <QSignalSpy>
+#include <QTimer>
 #include <QUuid>
 
+#include "canned_http_server.h"
 #include "e2e_fixture.h"
 #include "local_time.h"
 #include "repo/catalog_repo.h"
@@ -191,4 +193,61 @@ TEST_F(SyncTest, ASecondDrainDuringAPassIsDropped)
     wait(std::move(first));
     EXPECT_EQ(outbox(), 0);
     EXPECT_FALSE(sync.busy());
+}
+
+TEST_F(SyncTest, ARefusedTokenCountsNoTryAndTheSalesGoAfterTheNextSignIn)
+{
+    const Sale first = saveSale();
+    const Sale second = saveSale();
+    wait(Api::instance().post("/logout")); // the server no longer knows the till's token
+    for (int pass = 0; pass < 7; ++pass)
+        wait(sync.drain());
+    EXPECT_EQ(tries(first.offlineUuid), 0);
+    EXPECT_EQ(tries(second.offlineUuid), 0);
+    EXPECT_TRUE(Session::instance().signInNeeded());
+    EXPECT_TRUE(sync.stuck().empty());
+
+    wait(Session::instance().pinLogin(DemoServerProcess::pin()));
+    wait(sync.drain());
+    EXPECT_EQ(outbox(), 0);
+    EXPECT_TRUE(SalesRepo::instance().withItems(*first.localId)->invoiceNo.has_value());
+}
+
+// Twenty thousand products arrive while the cashier keeps selling: every sale
+// is saved, none waits on the download's writes.
+TEST_F(SyncTest, SalesAreSavedWhileALargeCatalogueIsWritten)
+{
+    Json products = Json::array();
+    for (int i = 1; i <= 20000; ++i)
+        products.push_back(
+            { { "id", 100000 + i }, { "name", "Product " + std::to_string(i) }, { "price", 100 + i } });
+    CannedHttpServer catalogue;
+    catalogue.queue(200, QByteArray::fromStdString(Json { { "products", products } }.dump()));
+    catalogue.queue(200, R"({"categories": []})");
+    catalogue.queue(200, R"({"customers": []})");
+    useServer(catalogue.address());
+    const auto syncedBefore = sync.lastCatalogueSync();
+    const int64_t productsBefore = CatalogRepo::instance().productCount();
+
+    const Product tea = CatalogRepo::instance().products().front();
+    int saved = 0;
+    QStringList failures;
+    QTimer cashier;
+    cashier.setInterval(2);
+    QObject::connect(&cashier, &QTimer::timeout, [&] {
+        try {
+            SalesRepo::instance().save(saleOf(tea));
+            ++saved;
+        } catch (const std::exception &e) {
+            failures << QString::fromUtf8(e.what());
+        }
+    });
+    cashier.start();
+    wait(sync.pullCatalogue());
+    cashier.stop();
+
+    EXPECT_EQ(failures, QStringList());
+    EXPECT_GT(saved, 5); // sales really were rung up during the download
+    EXPECT_EQ(CatalogRepo::instance().productCount(), productsBefore + 20000);
+    EXPECT_NE(sync.lastCatalogueSync(), syncedBefore);
 }

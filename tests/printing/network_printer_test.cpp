@@ -94,6 +94,32 @@ TEST(NetworkPrinter, APrinterThatClosesMidJobIsAFailure)
     EXPECT_EQ(openSockets(), before);
 }
 
+TEST(NetworkPrinter, APrinterThatStopsReadingFailsAfterTheTimeLimitAndTheSocketIsClosed)
+{
+    // Takes the connection and never reads: its small receive buffer fills,
+    // then the sender's, and the rest of the job waits.
+    QTcpServer printer;
+    ASSERT_TRUE(printer.listen(QHostAddress::LocalHost, 0));
+    QList<QTcpSocket *> taken;
+    QObject::connect(&printer, &QTcpServer::newConnection, [&printer, &taken] {
+        while (QTcpSocket *socket = printer.nextPendingConnection()) {
+            socket->setReadBufferSize(1);
+            socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+            taken.append(socket);
+        }
+    });
+    const int before = openSockets();
+
+    EXPECT_EQ(failureOf(NetworkPrinter::send(
+                  QStringLiteral("127.0.0.1"), printer.serverPort(), pattern(16 << 20), 300)),
+        QStringLiteral("The printer stopped taking the receipt. Check it has paper and is switched on."));
+
+    ASSERT_EQ(taken.size(), 1);
+    delete taken.takeFirst();
+    LoopbackPrinter::settle();
+    EXPECT_EQ(openSockets(), before); // the sender's socket is closed too
+}
+
 TEST(NetworkPrinter, OtherProblemsAreNetworkPrinterErrors)
 {
     EXPECT_EQ(failureOf(NetworkPrinter::send(QStringLiteral("127.0.0.1"), 70000, "x")),

@@ -221,7 +221,7 @@ TEST(ReceiptLayout, DataTextIsFoldedAndEmptyDetailsAreLeftOut)
     shop.taxId = QStringLiteral("TIN\u2014114");
     shop.footer = QStringLiteral("  ");
     Sale sale = syncedSale();
-    sale.items = {saleItem(QStringLiteral("Café Rs. 50 “special”"), 3.0, 5000)};
+    sale.items = { sample_sales::line(QStringLiteral("Café Rs. 50 “special”"), 3.0, 5000) };
     sale.customerName = QStringLiteral("Mrs. Silva");
     sale.cashier = QString();
     const std::string text = receiptText(makeReceipt(shop, sale, std::nullopt), 58);

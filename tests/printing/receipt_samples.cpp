@@ -13,6 +13,9 @@
 #include "sample_receipts.h"
 #include "services/thermal_printer.h"
 
+#include "app/app_services.h"
+#include "desktop_platform.h"
+
 namespace {
 
 PrinterConfig paper(int mm)
@@ -60,6 +63,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    registerDesktopPlatform();
+    AppServices services(AppServices::Paths::standard());
     if (argc < 2) {
         std::fprintf(stderr, "usage: receipt_samples FOLDER\n");
         return 2;

@@ -2,31 +2,18 @@
 
 #include <QDateTime>
 
+#include "../support/sample_sales.h"
 #include "models/sale.h"
 #include "services/receipt.h"
-
-inline SaleItem saleItem(const QString &name, double qty, int64_t priceCents)
-{
-    SaleItem item;
-    item.name = name;
-    item.qty = qty;
-    item.priceCents = priceCents;
-    return item;
-}
 
 // A cash sale of three lines, not yet confirmed by the server.
 inline Sale sampleSale()
 {
-    Sale sale;
+    using sample_sales::line;
+    Sale sale = sample_sales::withLines({ line(QStringLiteral("Sugar 1kg"), 2, 125000),
+        line(QStringLiteral("Coconut oil 750ml"), 1, 89000), line(QStringLiteral("Dhal"), 0.5, 46000) });
+    sample_sales::pay(sale, 400000);
     sale.offlineUuid = QStringLiteral("3f2a9c1b-7d4e-4c1a-9b2f-1e2d3c4b5a69");
-    sale.items = {saleItem(QStringLiteral("Sugar 1kg"), 2, 125000),
-                  saleItem(QStringLiteral("Coconut oil 750ml"), 1, 89000),
-                  saleItem(QStringLiteral("Dhal"), 0.5, 46000)};
-    sale.subtotalCents = 362000;
-    sale.totalCents = 362000;
-    sale.paidCents = 400000;
-    sale.changeCents = 38000;
-    sale.method = QStringLiteral("cash");
     sale.cashier = QStringLiteral("Nimal");
     sale.createdAt = QDateTime(QDate(2025, 3, 14), QTime(9, 5, 30));
     return sale;

@@ -9,9 +9,14 @@
 #include "prefs.h"
 #include "repo/sales_repo.h"
 
+#include "app/app_services.h"
+#include "desktop_platform.h"
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    registerDesktopPlatform();
+    AppServices services(AppServices::Paths::standard());
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("prefs")) {
         Prefs &prefs = Prefs::instance();

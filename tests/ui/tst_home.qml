@@ -109,5 +109,24 @@ Item {
             keyClick(Qt.Key_Escape)
             tryCompare(stack, "depth", 1)
         }
+
+        // An account without the sell tab still reaches the settings (and so
+        // signing out), by the mouse and by the keyboard alone.
+        function test_settings_are_reachable_without_the_sell_tab() {
+            TestSupport.setFeatures(["crm_basic"], true)
+            const home = createTemporaryObject(homeComponent, stage)
+            compare(tabKeys(home), ["business", "people", "files"])
+            const settings = findChild(home, "homeSettings")
+            compare(settings.Accessible.name, "Settings")
+            mouseClick(settings)
+            const stack = findChild(home, "homeStack")
+            tryCompare(stack, "depth", 2)
+            keyClick(Qt.Key_Escape)
+            tryCompare(stack, "depth", 1)
+
+            settings.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            tryCompare(stack, "depth", 2)
+        }
     }
 }

@@ -97,5 +97,41 @@ Item {
             tryCompare(Session, "signedIn", true, 15000)
             tryVerify(() => findChild(gate, "homeStack") !== null)
         }
+
+        function test_pin_takes_digits_only() {
+            const gate = createTemporaryObject(gateComponent, stage)
+            mouseClick(findChild(gate, "modeButton"))
+            const pin = findChild(gate, "pinInput")
+            tryVerify(() => pin.activeFocus)
+            for (const key of "4a3-2 b1")
+                keyClick(key)
+            compare(pin.text, "4321")
+        }
+
+        // After a refusal the cursor is back where the mistake most likely is.
+        function test_a_failed_sign_in_puts_the_cursor_back_in_the_field() {
+            const gate = createTemporaryObject(gateComponent, stage)
+            tryVerify(() => findChild(gate, "emailInput").activeFocus)
+            type(findChild(gate, "emailInput"), TestSupport.ownerEmail)
+            type(findChild(gate, "passwordInput"), "wrong-horse")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => findChild(gate, "errorBox").visible, 15000)
+            tryVerify(() => findChild(gate, "passwordInput").activeFocus)
+        }
+
+        function test_server_hint_is_translated_data() {
+            return [{ tag: "si", code: "si" }, { tag: "ta", code: "ta" }]
+        }
+
+        function test_server_hint_is_translated(data) {
+            const gate = createTemporaryObject(gateComponent, stage)
+            mouseClick(findChild(gate, "serverButton"))
+            const english = findChild(gate, "serverField").hint
+            verify(english.endsWith(", or your own server address"))
+            I18n.setCode(data.code)
+            const translated = findChild(gate, "serverField").hint
+            verify(translated !== english)
+            verify(translated.indexOf(english.split(",")[0]) >= 0) // the host is in it
+        }
     }
 }

@@ -18,6 +18,7 @@ Item {
             IlvaraApp {
                 width: 1000
                 height: 720
+                focus: true // as the window gives it
             }
         }
 
@@ -85,6 +86,24 @@ Item {
             // The same screen object, with what was typed.
             compare(findChild(frame, "emailInput"), email)
             compare(email.text, "ab")
+        }
+
+        // A cashier with only a keyboard: Enter takes the highlighted language,
+        // the arrows move the ring over the shop types, Enter chooses one.
+        function test_setup_by_keyboard_alone() {
+            const frame = startFrame()
+            tryVerify(() => findChild(frame, "language_en").activeFocus)
+            keyClick(Qt.Key_Return)
+            const grid = findChild(frame, "shopTypeGrid")
+            tryVerify(() => grid !== null && grid.activeFocus)
+            compare(grid.currentIndex, 0) // the current type, "Retail shop", carries the ring
+            keyClick(Qt.Key_Right)
+            compare(grid.currentIndex, 1)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => findChild(frame, "gateContent") !== null)
+            compare(Shop.currentId, Shop.types()[1].id)
+            // The sign-in screen takes the keyboard at once.
+            tryVerify(() => findChild(frame, "emailInput").activeFocus)
         }
     }
 }

@@ -53,5 +53,21 @@ Item {
             wait(100)
             compare(TestSupport.qmlWarnings.slice(before), [])
         }
+
+        // The one channel: whatever the Notifier is told shows in the frame's
+        // snack-bar, and its action runs from there.
+        function test_the_snack_bar_shows_what_the_user_must_hear() {
+            const frame = createTemporaryObject(frameComponent, stage, { needsSetup: false })
+            const bar = findChild(frame, "snackBar")
+            verify(!bar.visible)
+            TestSupport.notify("The catalogue download failed: No connection to the server.", "Try again")
+            tryCompare(bar, "visible", true)
+            compare(bar.text, "The catalogue download failed: No connection to the server.")
+            compare(bar.actionButton.Accessible.name, "Try again")
+            mouseClick(bar.actionButton)
+            compare(TestSupport.actionTaps(), 1)
+            tryCompare(bar, "visible", false)
+            compare(Notifier.message, "")
+        }
     }
 }

@@ -81,5 +81,20 @@ Item {
             tryCompare(Sync, "online", true)
             compare(findChild(bar, "syncText").text, "1 waiting to sync")
         }
+
+        // The server no longer takes the till's token: the strip says so and
+        // its tap goes to the sign-in screen; the waiting record stays.
+        function test_a_refused_token_asks_for_a_new_sign_in() {
+            TestSupport.setFeatures([], true) // a token the server never issued
+            const bar = createTemporaryObject(barComponent, stage)
+            TestSupport.addWaitingRecords(1)
+            Sync.drainSoon()
+            tryCompare(Session, "signInNeeded", true, 10000)
+            compare(findChild(bar, "syncText").text, "Your session has ended. Sign in again.")
+            compare(findChild(bar, "syncRetry").text, "Sign in")
+            mouseClick(bar)
+            tryCompare(Session, "signedIn", false)
+            compare(Sync.pending, 1)
+        }
     }
 }

@@ -11,7 +11,9 @@
 #include "app_config.h"
 #include "connectivity.h"
 #include "db.h"
+#include "desktop_platform.h"
 #include "i18n.h"
+#include "notifier.h"
 #include "prefs.h"
 #include "secure_store.h"
 #include "session.h"
@@ -67,8 +69,10 @@ void UiSupport::prepareApplication()
 {
     g_previousHandler = qInstallMessageHandler(recordQmlWarnings);
     QStandardPaths::setTestModeEnabled(true);
-    Prefs::instance().open(m_home.filePath(QStringLiteral("prefs.json")));
-    Db::instance().setPath(m_home.filePath(QStringLiteral("ilvara.db")));
+    registerDesktopPlatform();
+    m_services = std::make_unique<AppServices>(AppServices::Paths {
+        m_home.filePath(QStringLiteral("prefs.json")), m_home.filePath(QStringLiteral("ilvara.db")) });
+    Prefs::instance().open(m_services->paths().preferences);
     auto connectivity = std::make_unique<TestConnectivity>();
     g_connectivity = connectivity.get();
     Connectivity::setInstance(std::move(connectivity));
@@ -83,6 +87,8 @@ void UiSupport::prepareEngine(QQmlEngine &engine)
 {
     Startup::prepareEngine(engine);
     static const bool registered = [this] {
+        // It owns the services of every engine to come: no engine may delete it.
+        QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
         qmlRegisterSingletonInstance("IlvaraTest", 1, 0, "TestSupport", this);
         return true;
     }();
@@ -126,6 +132,7 @@ void UiSupport::reset()
 {
     signOut();
     Sync::instance().stop();
+    Notifier::instance().dismiss();
     clearOutbox();
     g_connectivity->set(true, false);
     Prefs::instance().clear();
@@ -170,6 +177,21 @@ void UiSupport::addStuckRecords(int count)
                            " VALUES ('customer', NULL, '{}', '2024-01-01T10:00:00.000', ?, 'Refused')"),
             {Sync::kMaxTries});
     Sync::instance().refreshPending();
+}
+
+void UiSupport::addWaitingRecords(int count)
+{
+    for (int i = 0; i < count; ++i)
+        Db::instance().handle().execute(
+            QStringLiteral("INSERT INTO outbox (kind, ref, payload, created_at) VALUES ('customer', NULL, "
+                           "'{\"name\": \"Nimal\"}', '2024-01-01T10:00:00.000')"));
+    Sync::instance().refreshPending();
+}
+
+void UiSupport::notify(const QString &message, const QString &actionText)
+{
+    m_actionTaps = 0;
+    Notifier::instance().notify(message, actionText, [this] { ++m_actionTaps; });
 }
 
 void UiSupport::clearOutbox()

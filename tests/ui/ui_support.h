@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
+#include "app/app_services.h"
+
 class QQmlEngine;
 
 // What the UI tests and the screenshots need around the screens: a temporary
@@ -45,6 +49,11 @@ public:
     // Records that gave up, so they stay in the outbox whatever a pass does.
     Q_INVOKABLE void addStuckRecords(int count);
     Q_INVOKABLE void clearOutbox();
+    // Records that wait for the next pass.
+    Q_INVOKABLE void addWaitingRecords(int count);
+    // Tells the user `message` through the one channel; its action counts its taps.
+    Q_INVOKABLE void notify(const QString &message, const QString &actionText);
+    Q_INVOKABLE int actionTaps() const { return m_actionTaps; }
     Q_INVOKABLE void startSync();
     Q_INVOKABLE void stopSync();
     Q_INVOKABLE void setDark(bool dark);
@@ -54,7 +63,9 @@ private:
     void _startServer();
 
     QTemporaryDir m_home;
+    std::unique_ptr<AppServices> m_services;
     QTemporaryDir m_serverData;
     QProcess m_server;
     QString m_address;
+    int m_actionTaps = 0;
 };

@@ -14,7 +14,7 @@
 
 #include "app_config.h"
 #include "connectivity.h"
-#include "session.h"
+#include "service_slot.h"
 
 namespace {
 
@@ -36,15 +36,25 @@ QByteArray bodyUtf8(QNetworkReply &reply, const QByteArray &bytes)
     return decoder.isValid() ? QString(decoder.decode(bytes)).toUtf8() : bytes;
 }
 
+ServiceSlot<Api> registered;
 } // namespace
+
+Api::Api()
+    : m_network(new QNetworkAccessManager)
+{
+    registered.set(this);
+}
+
+Api::~Api()
+{
+    registered.clear(this);
+    delete m_network;
+}
 
 Api &Api::instance()
 {
-    static Api api;
-    return api;
+    return registered.get("Api");
 }
-
-Api::Api() : m_network(new QNetworkAccessManager) {}
 
 bool Api::online() const
 {
@@ -56,9 +66,8 @@ QList<QPair<QByteArray, QByteArray>> Api::_headers(bool json) const
     QList<QPair<QByteArray, QByteArray>> headers{qMakePair(QByteArray("Accept"), QByteArray("application/json"))};
     if (json)
         headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-    const QString token = Session::instance().token();
-    if (!token.isEmpty())
-        headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + token.toUtf8()));
+    if (!m_token.isEmpty())
+        headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + m_token.toUtf8()));
     return headers;
 }
 
@@ -215,6 +224,6 @@ QCoro::Task<Api::Json> Api::_send(Verb verb, QNetworkRequest request, QByteArray
     if (status >= 200 && status < 300)
         co_return payload;
     if (status == 401)
-        throw ApiException(QStringLiteral("Your session has ended. Sign in again."), false);
-    throw ApiException(_messageFrom(payload, status), false);
+        throw ApiException(QStringLiteral("Your session has ended. Sign in again."), false, status);
+    throw ApiException(_messageFrom(payload, status), false, status);
 }

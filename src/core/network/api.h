@@ -27,6 +27,9 @@ public:
     static constexpr Timeout kDefaultTimeout{20000};
     static constexpr Timeout kUploadTimeout{120000};
 
+    // Made once by start-up; tests make their own. instance() is that object.
+    Api();
+    ~Api();
     static Api &instance();
 
     QCoro::Task<Json> get(const QString &path, std::optional<Timeout> timeout = std::nullopt);
@@ -38,15 +41,19 @@ public:
     // False only when the platform reports no network at all.
     bool online() const;
 
+    // The bearer token sent with every request from now on; empty sends none.
+    // The session hands it over; the client never asks for it.
+    void setToken(const QString &token) { m_token = token; }
+
     QList<QPair<QByteArray, QByteArray>> _headers(bool json = true) const;
     QUrl _uri(const QString &path) const;
     static Json _decode(const QByteArray &text);
     static QString _messageFrom(const Json &payload, int status);
 
 private:
-    Api();
     enum class Verb { Get, Post, Upload };
     QCoro::Task<Json> _send(Verb verb, QNetworkRequest request, QByteArray body, QHttpMultiPart *multipart,
                             Timeout timeout);
     QNetworkAccessManager *m_network;
+    QString m_token;
 };

@@ -25,8 +25,8 @@ Category Category::fromRow(const sql::Row &row)
 Category Category::fromJson(const nlohmann::ordered_json &json)
 {
     Category c;
-    c.id = _int(jsonvalues::at(json, "id")).value_or(0);
+    c.id = Money::_int(jsonvalues::at(json, "id")).value_or(0);
     c.name = jsonvalues::textOr(jsonvalues::at(json, "name"), QString());
-    c.sort = _int(jsonvalues::at(json, "sort")).value_or(0);
+    c.sort = Money::_int(jsonvalues::at(json, "sort")).value_or(0);
     return c;
 }

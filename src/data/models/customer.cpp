@@ -39,16 +39,17 @@ Customer Customer::fromRow(const sql::Row &row)
 Customer Customer::fromJson(const Json &json)
 {
     Customer c;
-    c.id = _int(at(json, "id")).value_or(0);
+    c.id = Money::_int(at(json, "id")).value_or(0);
     c.name = jsonvalues::textOr(at(json, "name"), QString());
     c.phone = jsonvalues::textOf(at(json, "phone"));
     c.email = jsonvalues::textOf(at(json, "email"));
     c.address = jsonvalues::textOf(at(json, "address"));
-    c.creditCents = _cents(at(json, "store_credit").is_null() ? at(json, "credit") : at(json, "store_credit"));
+    c.creditCents
+        = Money::_cents(at(json, "store_credit").is_null() ? at(json, "credit") : at(json, "store_credit"));
     // The first of these that is present (null counts as absent).
     for (const char *key : {"due", "outstanding", "balance"}) {
         if (!at(json, key).is_null()) {
-            c.dueCents = _cents(at(json, key));
+            c.dueCents = Money::_cents(at(json, key));
             break;
         }
     }

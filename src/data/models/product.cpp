@@ -90,15 +90,15 @@ Product Product::fromRow(const sql::Row &row)
 Product Product::fromJson(const Json &json)
 {
     Product p;
-    p.id = _int(at(json, "id")).value_or(0);
+    p.id = Money::_int(at(json, "id")).value_or(0);
     p.name = jsonvalues::textOr(at(json, "name"), QString());
     p.sku = textOf(at(json, "sku"));
     p.barcode = textOf(at(json, "barcode"));
-    p.categoryId = _int(at(json, "category_id"));
-    p.priceCents = _cents(at(json, "price"));
-    p.costCents = _cents(at(json, "cost").is_null() ? at(json, "cost_price") : at(json, "cost"));
-    p.taxRate = _num(at(json, "tax_rate"));
-    p.stock = _num(at(json, "stock"));
+    p.categoryId = Money::_int(at(json, "category_id"));
+    p.priceCents = Money::_cents(at(json, "price"));
+    p.costCents = Money::_cents(at(json, "cost").is_null() ? at(json, "cost_price") : at(json, "cost"));
+    p.taxRate = Money::_num(at(json, "tax_rate"));
+    p.stock = Money::_num(at(json, "stock"));
     const Json &service = at(json, "is_service");
     p.trackStock = !(service.is_boolean() && service.get<bool>());
     p.unit = textOf(at(json, "unit"));

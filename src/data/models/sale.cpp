@@ -1,4 +1,5 @@
 #include "sale.h"
+#include "amount_limits.h"
 
 #include <cmath>
 
@@ -13,12 +14,12 @@ using Json = nlohmann::ordered_json;
 
 int64_t SaleItem::lineCents() const
 {
-    return int64_t(std::round(double(priceCents) * qty)) - discountCents;
+    return limits::addSaturating(limits::roundToCents(double(priceCents) * qty), -discountCents);
 }
 
 int64_t SaleItem::taxCents() const
 {
-    return int64_t(std::round(double(lineCents()) * taxRate / 100.0));
+    return limits::roundToCents(double(lineCents()) * taxRate / 100.0);
 }
 
 sql::Row SaleItem::toRow(int64_t saleLocalId) const

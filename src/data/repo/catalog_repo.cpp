@@ -2,11 +2,26 @@
 
 #include "db.h"
 #include "local_time.h"
+#include "service_slot.h"
+
+namespace
+{
+ServiceSlot<CatalogRepo> registered;
+} // namespace
+
+CatalogRepo::CatalogRepo()
+{
+    registered.set(this);
+}
+
+CatalogRepo::~CatalogRepo()
+{
+    registered.clear(this);
+}
 
 CatalogRepo &CatalogRepo::instance()
 {
-    static CatalogRepo repo;
-    return repo;
+    return registered.get("CatalogRepo");
 }
 
 std::vector<Product> CatalogRepo::products(std::optional<int64_t> categoryId, const QString &query, int64_t limit)
@@ -57,15 +72,11 @@ int64_t CatalogRepo::productCount()
     return row ? row->value(QStringLiteral("c")).toLongLong() : 0;
 }
 
-void CatalogRepo::replaceProducts(const std::vector<Product> &products)
-{
-    replaceProducts(products, Db::instance().handle());
-}
-
-void CatalogRepo::replaceProducts(const std::vector<Product> &products, sql::Connection &db)
+void CatalogRepo::replaceSlice(std::span<const Product> products)
 {
     if (products.empty())
         return;
+    sql::Connection &db = Db::instance().handle();
     sql::Transaction tx(db);
     const QString now = LocalTime::nowIso();
     sql::Batch batch;

@@ -2,17 +2,20 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <QString>
 
 #include "models/category.h"
 #include "models/product.h"
-#include "sqlite/connection.h"
 
 // Products and categories as last downloaded from the server.
 class CatalogRepo {
 public:
+    // Made once by start-up; tests make their own. instance() is that object.
+    CatalogRepo();
+    ~CatalogRepo();
     static CatalogRepo &instance();
 
     // Active products, by name; `query` matches name, SKU or barcode (LIKE).
@@ -23,11 +26,9 @@ public:
     std::optional<Product> byBarcode(const QString &code);
     int64_t productCount();
     // Overwrites each given record whole and adds new ones; deletes nothing.
-    void replaceProducts(const std::vector<Product> &products);
-    // The same over a given connection (the catalogue download's worker thread).
-    void replaceProducts(const std::vector<Product> &products, sql::Connection &connection);
+    // One transaction: callers with thousands of products write them in
+    // slices (`replaceSlice`), so no sale ever waits long for the write lock.
+    void replaceProducts(const std::vector<Product> &products) { replaceSlice(products); }
+    void replaceSlice(std::span<const Product> products);
     void replaceCategories(const std::vector<Category> &categories);
-
-private:
-    CatalogRepo() = default;
 };

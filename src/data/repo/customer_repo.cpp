@@ -1,11 +1,26 @@
 #include "customer_repo.h"
 
 #include "db.h"
+#include "service_slot.h"
+
+namespace
+{
+ServiceSlot<CustomerRepo> registered;
+} // namespace
+
+CustomerRepo::CustomerRepo()
+{
+    registered.set(this);
+}
+
+CustomerRepo::~CustomerRepo()
+{
+    registered.clear(this);
+}
 
 CustomerRepo &CustomerRepo::instance()
 {
-    static CustomerRepo repo;
-    return repo;
+    return registered.get("CustomerRepo");
 }
 
 std::vector<Customer> CustomerRepo::search(const QString &query)

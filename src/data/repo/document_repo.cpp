@@ -1,11 +1,26 @@
 #include "document_repo.h"
 
 #include "db.h"
+#include "service_slot.h"
+
+namespace
+{
+ServiceSlot<DocumentRepo> registered;
+} // namespace
+
+DocumentRepo::DocumentRepo()
+{
+    registered.set(this);
+}
+
+DocumentRepo::~DocumentRepo()
+{
+    registered.clear(this);
+}
 
 DocumentRepo &DocumentRepo::instance()
 {
-    static DocumentRepo repo;
-    return repo;
+    return registered.get("DocumentRepo");
 }
 
 void DocumentRepo::record(const SavedDocument &document)

@@ -11,6 +11,9 @@
 // The index of documents saved on this till.
 class DocumentRepo {
 public:
+    // Made once by start-up; tests make their own. instance() is that object.
+    DocumentRepo();
+    ~DocumentRepo();
     static DocumentRepo &instance();
 
     void record(const SavedDocument &document);
@@ -18,7 +21,4 @@ public:
     std::vector<SavedDocument> all(const std::optional<QString> &kind = std::nullopt,
                                    std::optional<int64_t> limit = 200);
     void forget(int64_t id);
-
-private:
-    DocumentRepo() = default;
 };

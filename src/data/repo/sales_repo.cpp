@@ -4,6 +4,7 @@
 
 #include "db.h"
 #include "local_time.h"
+#include "service_slot.h"
 
 namespace {
 
@@ -17,12 +18,22 @@ const QString kTotalsStatement = QStringLiteral(
     "      WHERE created_at >= ? AND created_at <= ? AND status = 'completed'\n"
     "      ");
 
+ServiceSlot<SalesRepo> registered;
 } // namespace
+
+SalesRepo::SalesRepo()
+{
+    registered.set(this);
+}
+
+SalesRepo::~SalesRepo()
+{
+    registered.clear(this);
+}
 
 SalesRepo &SalesRepo::instance()
 {
-    static SalesRepo repo;
-    return repo;
+    return registered.get("SalesRepo");
 }
 
 Sale SalesRepo::save(Sale sale)

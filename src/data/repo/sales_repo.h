@@ -15,6 +15,9 @@
 // row and the stock decrements in one transaction: all of it or nothing.
 class SalesRepo {
 public:
+    // Made once by start-up; tests make their own. instance() is that object.
+    SalesRepo();
+    ~SalesRepo();
     static SalesRepo &instance();
 
     Sale save(Sale sale);
@@ -26,7 +29,4 @@ public:
     // "count", "total", "cash", "other", "discount" of completed sales, bounds inclusive.
     std::map<QString, int64_t> totalsBetween(const QDateTime &from, const QDateTime &to);
     std::vector<sql::Row> rowsBetween(const QDateTime &from, const QDateTime &to);
-
-private:
-    SalesRepo() = default;
 };

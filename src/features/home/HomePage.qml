@@ -18,9 +18,6 @@ Page {
         id: home
     }
 
-    // The fixed place of each tab screen; the tab bar shows those of the account.
-    readonly property var screenOrder: ["sell", "business", "people", "files"]
-
     StackView {
         id: stack
         objectName: "homeStack"
@@ -31,6 +28,7 @@ Page {
     Component {
         id: settingsScreen
         Page {
+            id: settingsPage
             objectName: "settingsScreen"
             header: ToolBar {
                 background: Rectangle { color: IlvaraTheme.surface }
@@ -39,7 +37,9 @@ Page {
                     ToolButton {
                         icon.source: "qrc:/Ilvara/app/icons/arrow-back.svg"
                         Accessible.name: qsTr("Go back")
-                        onClicked: stack.pop()
+                        ToolTip.visible: hovered
+                        ToolTip.text: qsTr("Go back")
+                        onClicked: settingsPage.StackView.view.pop()
                     }
                     Label {
                         Layout.fillWidth: true
@@ -48,13 +48,13 @@ Page {
                     }
                 }
             }
-            PlaceholderPage {
-                anchors.fill: parent
-                screenTitle: qsTr("Settings")
-                iconName: "settings"
+            Label {
+                anchors.centerIn: parent
+                text: qsTr("Nothing here yet")
+                color: IlvaraTheme.onSurfaceVariant
             }
-            Keys.onEscapePressed: stack.pop()
-            Component.onCompleted: forceActiveFocus()
+            Keys.onEscapePressed: settingsPage.StackView.view.pop()
+            Component.onCompleted: settingsPage.forceActiveFocus()
         }
     }
 
@@ -75,41 +75,45 @@ Page {
                 objectName: "tabScreens"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                currentIndex: page.screenOrder.indexOf(home.currentKey)
+                currentIndex: home.screenIndex
 
                 Loader {
+                    id: sellScreen
                     objectName: "screen_sell"
-                    active: home.keys.indexOf("sell") >= 0
+                    active: home.offersSell
                     sourceComponent: PlaceholderPage {
-                        screenTitle: qsTr("Sell")
-                        iconName: "sell"
+                        tabKey: "sell"
                         offersSettings: true
-                        onSettingsRequested: page.openSettings()
                     }
                 }
                 Loader {
                     objectName: "screen_business"
-                    active: home.keys.indexOf("business") >= 0
+                    active: home.offersBusiness
                     sourceComponent: PlaceholderPage {
-                        screenTitle: qsTr("Business")
-                        iconName: "business"
+                        tabKey: "business"
                     }
                 }
                 Loader {
                     objectName: "screen_people"
-                    active: home.keys.indexOf("people") >= 0
+                    active: home.offersPeople
                     sourceComponent: PlaceholderPage {
-                        screenTitle: home.tabs[home.keys.indexOf("people")] ? home.tabs[home.keys.indexOf("people")].label : ""
-                        iconName: "people"
+                        tabKey: "people"
                     }
                 }
                 Loader {
                     objectName: "screen_files"
-                    active: home.keys.indexOf("files") >= 0
+                    active: home.offersFiles
                     sourceComponent: PlaceholderPage {
-                        screenTitle: qsTr("Files")
-                        iconName: "files"
+                        tabKey: "files"
                     }
+                }
+            }
+
+            Connections {
+                target: sellScreen.item
+                ignoreUnknownSignals: true
+                function onSettingsRequested() {
+                    page.openSettings()
                 }
             }
 
@@ -136,19 +140,23 @@ Page {
                         delegate: TabButton {
                             id: tabButton
                             required property var modelData
-                            readonly property bool shown: home.currentKey === modelData.key
-                            objectName: "tab_" + modelData.key
+                            // Qt 6.4's linter cannot follow an id across the delegate's
+                            // boundary; the model is in scope when these run.
+                            readonly property bool shown: home.currentKey === tabButton.modelData.key // qmllint disable unqualified
+                            objectName: "tab_" + tabButton.modelData.key
                             Layout.fillWidth: true
                             implicitHeight: 68
                             checkable: false
-                            checked: shown
-                            text: modelData.label
+                            checked: tabButton.shown
+                            text: tabButton.modelData.label
                             display: AbstractButton.TextUnderIcon
-                            icon.source: "qrc:/Ilvara/app/icons/" + modelData.key + (shown ? "-filled" : "") + ".svg"
+                            icon.source: "qrc:/Ilvara/app/icons/" + tabButton.modelData.key + (tabButton.shown ? "-filled" : "") + ".svg"
                             icon.width: 24
                             icon.height: 24
-                            Accessible.name: text
-                            onClicked: home.select(modelData.key)
+                            Accessible.name: tabButton.text
+                            onClicked: home.select(tabButton.modelData.key) // qmllint disable unqualified
+                            Keys.onReturnPressed: tabButton.clicked()
+                            Keys.onEnterPressed: tabButton.clicked()
 
                             Rectangle {
                                 anchors.top: parent.top
@@ -160,6 +168,25 @@ Page {
                                 color: IlvaraTheme.primary
                             }
                         }
+                    }
+
+                    // Settings and signing out are always within reach,
+                    // whatever tabs the account has.
+                    ToolButton {
+                        objectName: "homeSettings"
+                        implicitWidth: 72
+                        implicitHeight: 68
+                        display: AbstractButton.TextUnderIcon
+                        text: qsTr("Settings")
+                        icon.source: "qrc:/Ilvara/app/icons/settings.svg"
+                        icon.width: 24
+                        icon.height: 24
+                        Accessible.name: qsTr("Settings")
+                        ToolTip.visible: hovered
+                        ToolTip.text: qsTr("Settings")
+                        onClicked: page.openSettings()
+                        Keys.onReturnPressed: page.openSettings()
+                        Keys.onEnterPressed: page.openSettings()
                     }
                 }
             }

@@ -3,16 +3,21 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Ilvara
 
-// Stands in for a screen that is still being built: its name and icon.
+// Stands in for a tab's screen that is still being built: the tab's name and icon.
 Page {
     id: page
 
-    property string screenTitle
-    property string iconName
+    // "sell", "business", "people" or "files".
+    property string tabKey
+    readonly property string screenTitle: tabs.labels[page.tabKey] ?? ""
     // Shows a settings button that opens the settings screen.
     property bool offersSettings: false
 
     signal settingsRequested()
+
+    HomeModel {
+        id: tabs
+    }
 
     ToolButton {
         anchors.top: parent.top
@@ -31,7 +36,7 @@ Page {
         spacing: 12
         Icon {
             Layout.alignment: Qt.AlignHCenter
-            iconName: page.iconName
+            iconName: page.tabKey
             size: 64
             color: IlvaraTheme.outline
         }

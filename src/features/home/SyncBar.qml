@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Ilvara
 
-// The strip above every tab: offline, and how many records wait for the
-// server. A tap starts a delivery pass. Takes no space when all is delivered.
+// The strip above every tab: offline, how many records wait for the server,
+// or that somebody must sign in again. A tap acts on it. Takes no space when
+// all is delivered.
 AbstractButton {
     id: bar
 
@@ -12,15 +13,16 @@ AbstractButton {
         id: status
     }
 
-    readonly property bool offline: status.state === SyncBarModel.Offline || status.state === SyncBarModel.OfflineWaiting
+    // The strip's text colour, on either background.
+    readonly property color ink: status.warning ? IlvaraTheme.onErrorContainer : IlvaraTheme.onTertiaryContainer
 
     visible: status.state !== SyncBarModel.Hidden
     implicitHeight: visible ? 40 : 0
-    Accessible.name: message.text
+    Accessible.name: status.actionText === "" ? status.text : status.text + " " + status.actionText
     onClicked: status.tap()
 
     background: Rectangle {
-        color: bar.offline ? IlvaraTheme.errorContainer : IlvaraTheme.tertiaryContainer
+        color: status.warning ? IlvaraTheme.errorContainer : IlvaraTheme.tertiaryContainer
         opacity: bar.down ? 0.8 : 1
     }
 
@@ -28,35 +30,24 @@ AbstractButton {
         spacing: 10
         Icon {
             Layout.leftMargin: 16
-            iconName: bar.offline ? "cloud-off" : "cloud-sync"
+            iconName: status.warning ? "cloud-off" : "cloud-sync"
             size: 20
-            color: message.color
+            color: bar.ink
         }
         Label {
-            id: message
             objectName: "syncText"
             Layout.fillWidth: true
             elide: Text.ElideRight
-            color: bar.offline ? IlvaraTheme.onErrorContainer : IlvaraTheme.onTertiaryContainer
-            text: {
-                switch (status.state) {
-                case SyncBarModel.Waiting:
-                    return status.pending + " " + qsTr("waiting to sync")
-                case SyncBarModel.OfflineWaiting:
-                    return qsTr("Offline") + " — " + status.pending + " " + qsTr("waiting to sync")
-                case SyncBarModel.Offline:
-                    return qsTr("Offline — sales are saved on this phone")
-                }
-                return ""
-            }
+            color: bar.ink
+            text: status.text
         }
         Label {
             objectName: "syncRetry"
             Layout.rightMargin: 16
-            visible: status.state === SyncBarModel.Waiting
-            text: qsTr("Tap to retry")
+            visible: text !== ""
+            text: status.actionText
             font.pixelSize: 12
-            color: message.color
+            color: bar.ink
         }
     }
 }

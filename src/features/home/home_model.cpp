@@ -15,6 +15,12 @@ HomeModel::HomeModel(QObject *parent) : QObject(parent), m_keys(keysForAccount()
     connect(&Shop::instance(), &Shop::currentChanged, this, &HomeModel::tabsChanged);
 }
 
+QStringList HomeModel::screenKeys()
+{
+    return { QStringLiteral("sell"), QStringLiteral("business"), QStringLiteral("people"),
+        QStringLiteral("files") };
+}
+
 QStringList HomeModel::keysForAccount()
 {
     const Session &session = Session::instance();
@@ -49,6 +55,14 @@ QString HomeModel::labelFor(const QString &key)
     if (key == QLatin1String("people"))
         return peopleLabel();
     return t(QStringLiteral("Files"));
+}
+
+QVariantMap HomeModel::labels() const
+{
+    QVariantMap map;
+    for (const QString &key : screenKeys())
+        map.insert(key, labelFor(key));
+    return map;
 }
 
 QVariantList HomeModel::tabs() const

@@ -1,16 +1,23 @@
 #include "sync_bar_model.h"
 
+#include "detached.h"
+#include "i18n.h"
+#include "session.h"
 #include "sync.h"
 
 SyncBarModel::SyncBarModel(QObject *parent) : QObject(parent)
 {
     connect(&Sync::instance(), &Sync::onlineChanged, this, &SyncBarModel::changed);
     connect(&Sync::instance(), &Sync::pendingChanged, this, &SyncBarModel::changed);
+    connect(&Session::instance(), &Session::signInNeededChanged, this, &SyncBarModel::changed);
+    connect(&I18n::instance(), &I18n::currentChanged, this, &SyncBarModel::changed);
 }
 
 SyncBarModel::State SyncBarModel::state() const
 {
     const Sync &sync = Sync::instance();
+    if (Session::instance().signInNeeded())
+        return SignInNeeded;
     if (sync.online())
         return sync.pending() > 0 ? Waiting : Hidden;
     return sync.pending() > 0 ? OfflineWaiting : Offline;
@@ -21,7 +28,47 @@ int SyncBarModel::pending() const
     return Sync::instance().pending();
 }
 
+QString SyncBarModel::text() const
+{
+    const QString waiting
+        = QString::number(pending()) + QLatin1Char(' ') + t(QStringLiteral("waiting to sync"));
+    switch (state()) {
+    case Waiting:
+        return waiting;
+    case OfflineWaiting:
+        return t(QStringLiteral("Offline")) + QStringLiteral(" — ") + waiting;
+    case Offline:
+        return t(QStringLiteral("Offline — sales are saved on this phone"));
+    case SignInNeeded:
+        return t(QStringLiteral("Your session has ended. Sign in again."));
+    case Hidden:
+        break;
+    }
+    return QString();
+}
+
+QString SyncBarModel::actionText() const
+{
+    switch (state()) {
+    case Waiting:
+        return t(QStringLiteral("Tap to retry"));
+    case SignInNeeded:
+        return t(QStringLiteral("Sign in"));
+    default:
+        return QString();
+    }
+}
+
+bool SyncBarModel::warning() const
+{
+    const State now = state();
+    return now == Offline || now == OfflineWaiting || now == SignInNeeded;
+}
+
 void SyncBarModel::tap()
 {
-    Sync::instance().drainSoon();
+    if (state() == SignInNeeded)
+        startDetached(Session::instance().logout(), t("Signing out"));
+    else
+        Sync::instance().drainSoon();
 }

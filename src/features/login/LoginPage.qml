@@ -10,6 +10,8 @@ Page {
 
     LoginModel {
         id: login
+        // The cursor goes back to the field that most likely needs mending.
+        onFailed: (login.pinMode ? pinField : passwordField).field.forceActiveFocus()
     }
 
     function submit() {
@@ -59,7 +61,8 @@ Page {
                 field.text: login.pin
                 field.echoMode: TextInput.Password
                 field.passwordCharacter: "•"
-                field.maximumLength: 6
+                field.maximumLength: login.pinLength
+                field.validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
                 field.inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhSensitiveData
                 field.horizontalAlignment: TextInput.AlignHCenter
                 field.font.pixelSize: 26
@@ -100,7 +103,7 @@ Page {
                 Layout.fillWidth: true
                 visible: login.showServer
                 label: qsTr("Server")
-                hint: qsTr("@HOST@, or your own server address").replace("@HOST@", login.defaultHost)
+                hint: login.serverHint
                 field.objectName: "serverInput"
                 field.text: login.server
                 field.inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
@@ -184,5 +187,5 @@ Page {
         }
     }
 
-    Component.onCompleted: emailField.field.forceActiveFocus()
+    Component.onCompleted: (login.pinMode ? pinField : emailField).field.forceActiveFocus()
 }

@@ -4,32 +4,27 @@
 #include <QUrl>
 
 #include "app_config.h"
-#include "network/api_exception.h"
+#include "detached.h"
+#include "i18n.h"
 #include "session.h"
 #include "sync.h"
 #include "user_error.h"
 
-namespace {
-
-// The first catalogue download: started and left to run; the sell screen shows its state.
-void startCatalogueDownload()
+LoginModel::LoginModel(QObject *parent)
+    : QObject(parent)
+    , m_server(AppConfig::server())
 {
-    []() -> QCoro::Task<> {
-        try {
-            co_await Sync::instance().pullCatalogue();
-        } catch (const std::exception &e) {
-            qWarning("The first catalogue download failed: %s", e.what());
-        }
-    }();
+    connect(&I18n::instance(), &I18n::currentChanged, this, &LoginModel::textsChanged);
 }
-
-} // namespace
-
-LoginModel::LoginModel(QObject *parent) : QObject(parent), m_server(AppConfig::server()) {}
 
 QString LoginModel::defaultHost()
 {
     return QUrl(AppConfig::defaultServer()).host();
+}
+
+QString LoginModel::serverHint()
+{
+    return t(QStringLiteral("{}, or your own server address"), { defaultHost() });
 }
 
 void LoginModel::submit()
@@ -48,21 +43,20 @@ void LoginModel::submit()
                 const QString password = self->m_password;
                 co_await Session::instance().login(email, password);
             }
-        } catch (const ApiException &e) {
-            failure = e.message();
-        } catch (const UserError &e) {
-            failure = e.message();
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
+        } catch (...) {
+            failure = userMessage(std::current_exception());
         }
-        // Signed in even when the account refresh after it failed.
+        // Signed in even when the account refresh after it failed. The first
+        // catalogue download runs on behind the home screen.
         if (Session::instance().signedIn())
-            startCatalogueDownload();
+            startDetached(Sync::instance().pullCatalogue(), t("The catalogue download"));
         if (!self)
             co_return; // signed in: the gate has already replaced the screen
-        if (!failure.isEmpty())
-            self->_setError(failure);
         self->_setBusy(false);
+        if (!failure.isEmpty()) {
+            self->_setError(failure);
+            emit self->failed();
+        }
     }(this);
 }
 

@@ -18,8 +18,10 @@ class LoginModel : public QObject {
     Q_PROPERTY(bool showServer MEMBER m_showServer NOTIFY modeChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
-    // The default server's host name, for the server field's hint.
-    Q_PROPERTY(QString defaultHost READ defaultHost CONSTANT)
+    // The server field's hint, with the default server's host name in it.
+    Q_PROPERTY(QString serverHint READ serverHint NOTIFY textsChanged)
+    // The longest PIN the PIN field takes.
+    Q_PROPERTY(int pinLength READ pinLength CONSTANT)
 
 public:
     static constexpr int kPinLength = 6;
@@ -29,6 +31,8 @@ public:
     bool busy() const { return m_busy; }
     QString error() const { return m_error; }
     static QString defaultHost();
+    static QString serverHint();
+    static int pinLength() { return kPinLength; }
 
     // Signs in with what the fields hold; the outcome lands in `error` or in the session.
     Q_INVOKABLE void submit();
@@ -38,6 +42,9 @@ signals:
     void modeChanged();
     void busyChanged();
     void errorChanged();
+    void textsChanged();
+    // A sign-in failed: the screen puts the cursor back where it can be mended.
+    void failed();
 
 private:
     void _setBusy(bool busy);

@@ -4,11 +4,9 @@ import QtQuick.Layouts
 import Ilvara
 
 // One wide button per language, the current one outlined in the primary colour.
-Item {
+// The current language's button has the keyboard first: Enter chooses it.
+FocusScope {
     id: chooser
-
-    // Each: code, nativeName, englishName (in picker order).
-    property var languages: []
 
     signal chosen(string code)
 
@@ -34,37 +32,41 @@ Item {
             wrapMode: Text.Wrap
         }
         Repeater {
-            model: chooser.languages
+            model: I18n.languages
+            // Each button says which language it stands for; the chooser passes it on.
+            onItemAdded: (index, item) => item.picked.connect(chooser.chosen)
             delegate: OutlinedButton {
+                id: button
                 required property var modelData
-                required property int index
 
-                objectName: "language_" + modelData.code
-                implicitHeight: IlvaraTheme.languageButtonHeight + (modelData.code === "en" ? 0 : 12)
-                selected: modelData.code === I18n.code
-                focus: index === 0
-                Accessible.name: modelData.englishName
+                signal picked(string code)
+
+                objectName: "language_" + button.modelData.code
+                implicitHeight: IlvaraTheme.languageButtonHeight + (button.modelData.code === "en" ? 0 : 12)
+                selected: button.modelData.code === I18n.code
+                focus: button.modelData.code === I18n.code
+                Accessible.name: button.modelData.englishName
                 contentItem: ColumnLayout {
                     spacing: 0
                     Label {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
-                        text: modelData.nativeName
+                        text: button.modelData.nativeName
                         font.pixelSize: 20
                         font.bold: true
                     }
                     Label {
                         Layout.fillWidth: true
-                        visible: modelData.code !== "en"
+                        visible: button.modelData.code !== "en"
                         horizontalAlignment: Text.AlignHCenter
-                        text: modelData.englishName
+                        text: button.modelData.englishName
                         font.pixelSize: 13
                         color: IlvaraTheme.onSurfaceVariant
                     }
                 }
-                onClicked: chooser.chosen(modelData.code)
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
+                onClicked: button.picked(button.modelData.code)
+                Keys.onReturnPressed: button.clicked()
+                Keys.onEnterPressed: button.clicked()
             }
         }
     }

@@ -14,25 +14,40 @@ Page {
     }
 
     Loader {
+        id: step
         objectName: "setupStep"
         anchors.fill: parent
+        focus: true
         sourceComponent: setup.step === 0 ? languageStep : shopTypeStep
     }
 
     Component {
         id: languageStep
         LanguageChooser {
-            languages: setup.languages
-            onChosen: code => setup.chooseLanguage(code)
+            focus: true
         }
     }
 
     Component {
         id: shopTypeStep
         ShopTypeChooser {
+            focus: true
             showBack: true
-            onBack: setup.back()
-            onChosen: id => setup.chooseShopType(id)
+        }
+    }
+
+    // Both steps answer with `chosen`: a language code, then a shop type id.
+    Connections {
+        target: step.item
+        ignoreUnknownSignals: true
+        function onChosen(value) {
+            if (setup.step === 0)
+                setup.chooseLanguage(value)
+            else
+                setup.chooseShopType(value)
+        }
+        function onBack() {
+            setup.back()
         }
     }
 }

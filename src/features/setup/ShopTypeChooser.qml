@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Ilvara
 
-// The 28 shop types as square tiles; the current one is filled.
-Item {
+// The 28 shop types as square tiles; the current one is filled. The grid takes
+// the keyboard: arrows move the ring, Enter chooses.
+FocusScope {
     id: chooser
 
     property bool showBack: false
@@ -27,7 +28,7 @@ Item {
                 icon.source: "qrc:/Ilvara/app/icons/arrow-back.svg"
                 Accessible.name: qsTr("Go back")
                 onClicked: chooser.back()
-                Keys.onReturnPressed: clicked()
+                Keys.onReturnPressed: chooser.back()
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -57,33 +58,41 @@ Item {
             cellWidth: Math.floor(width / columns)
             cellHeight: cellWidth
             model: Shop.types()
+            currentIndex: Shop.indexOf(Shop.currentId)
+            Accessible.role: Accessible.List
+            Accessible.name: qsTr("Shop type")
             ScrollBar.vertical: ScrollBar {}
-            Keys.onReturnPressed: chooser.chosen(Shop.types()[currentIndex].id)
-            Keys.onEnterPressed: chooser.chosen(Shop.types()[currentIndex].id)
+            Keys.onReturnPressed: chooser.chosen(Shop.types()[grid.currentIndex].id)
+            Keys.onEnterPressed: chooser.chosen(Shop.types()[grid.currentIndex].id)
 
             delegate: Item {
                 id: cell
                 required property var modelData
                 required property int index
-                width: grid.cellWidth
-                height: grid.cellHeight
+                width: grid.cellWidth // qmllint disable unqualified
+                height: grid.cellHeight // qmllint disable unqualified
 
                 AbstractButton {
                     id: tile
                     objectName: "shopType_" + cell.modelData.id
                     readonly property bool current: cell.modelData.id === Shop.currentId
+                    readonly property bool ringed: cell.GridView.view.activeFocus && cell.GridView.isCurrentItem
                     anchors.fill: parent
                     anchors.margins: 6
-                    Accessible.name: label.text
-                    onClicked: chooser.chosen(cell.modelData.id)
+                    // The grid holds the keyboard; a tile never takes it away.
+                    focusPolicy: Qt.NoFocus
+                    Accessible.name: qsTr(cell.modelData.label)
+                    // Qt 6.4's linter cannot follow an id across the delegate's
+                    // boundary; the chooser is in scope when this runs.
+                    onClicked: chooser.chosen(cell.modelData.id) // qmllint disable unqualified
 
                     background: Rectangle {
                         radius: 14
                         color: tile.current ? IlvaraTheme.primaryContainer
                              : (tile.down ? IlvaraTheme.surfaceVariant : "transparent")
-                        border.width: tile.current || (grid.activeFocus && grid.currentIndex === cell.index) ? 3 : 1
-                        border.color: tile.current || (grid.activeFocus && grid.currentIndex === cell.index)
-                                      ? IlvaraTheme.primary : IlvaraTheme.outlineVariant
+                        border.width: tile.current || tile.ringed ? 3 : 1
+                        border.color: tile.ringed ? IlvaraTheme.onSurface
+                                    : (tile.current ? IlvaraTheme.primary : IlvaraTheme.outlineVariant)
                     }
                     contentItem: ColumnLayout {
                         spacing: 8
@@ -95,7 +104,6 @@ Item {
                             color: tile.current ? IlvaraTheme.onPrimaryContainer : IlvaraTheme.primary
                         }
                         Label {
-                            id: label
                             Layout.fillWidth: true
                             Layout.leftMargin: 6
                             Layout.rightMargin: 6

@@ -1,21 +1,9 @@
 #include "setup_model.h"
 
-#include <QVariantMap>
-
 #include "i18n.h"
 #include "shop_type.h"
 
 SetupModel::SetupModel(QObject *parent) : QObject(parent) {}
-
-QVariantList SetupModel::languages()
-{
-    QVariantList list;
-    for (Lang::Value lang : {Lang::en, Lang::si, Lang::ta})
-        list << QVariantMap{{QStringLiteral("code"), Lang::code(lang)},
-                            {QStringLiteral("nativeName"), Lang::nativeName(lang)},
-                            {QStringLiteral("englishName"), Lang::englishName(lang)}};
-    return list;
-}
 
 void SetupModel::chooseLanguage(const QString &code)
 {

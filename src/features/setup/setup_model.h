@@ -10,14 +10,11 @@ class SetupModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int step READ step NOTIFY stepChanged)
-    // The three languages in picker order: code, nativeName, englishName.
-    Q_PROPERTY(QVariantList languages READ languages CONSTANT)
 
 public:
     explicit SetupModel(QObject *parent = nullptr);
 
     int step() const { return m_step; }
-    static QVariantList languages();
 
     Q_INVOKABLE void chooseLanguage(const QString &code);
     Q_INVOKABLE void chooseShopType(const QString &id);

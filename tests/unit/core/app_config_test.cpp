@@ -42,7 +42,7 @@ TEST_F(AppConfigStore, LoadsDefaultsAndKeepsWhatIsSet)
     EXPECT_EQ(AppConfig::server(), AppConfig::defaultServer());
     EXPECT_EQ(AppConfig::businessName(), "Ilvara");
     EXPECT_EQ(AppConfig::currency(), "Rs.");
-    EXPECT_EQ(Money::format(1250).toStdString(), "Rs. 12.50");
+    EXPECT_EQ(AppConfig::formatMoney(1250).toStdString(), "Rs. 12.50");
 
     AppConfig::setServer(" shop.example.lk/api/ ");
     AppConfig::setBusiness("Lanka Stores");
@@ -55,7 +55,7 @@ TEST_F(AppConfigStore, LoadsDefaultsAndKeepsWhatIsSet)
     AppConfig::load();
     EXPECT_EQ(AppConfig::server(), "http://raw.example/");
     EXPECT_EQ(AppConfig::businessName(), "Lanka Stores");
-    EXPECT_EQ(Money::format(-5).toStdString(), "LKR -0.05");
+    EXPECT_EQ(AppConfig::formatMoney(-5).toStdString(), "LKR -0.05");
 
     Prefs::instance().remove("currency");
     AppConfig::load();

@@ -17,14 +17,14 @@ TEST(Money, FormatsWithGroupingAndTwoDecimals)
         {INT64_MIN, "-92,233,720,368,547,758.08"},
     };
     for (const auto &[cents, text] : cases)
-        EXPECT_EQ(Money::format(cents, false).toStdString(), text) << cents;
+        EXPECT_EQ(Money::format(cents).toStdString(), text) << cents;
 }
 
 TEST(Money, FormatPutsTheCurrencySymbolAndABlankInFront)
 {
-    EXPECT_EQ(Money::format(0).toStdString(), "Rs. 0.00");
-    EXPECT_EQ(Money::format(123456789).toStdString(), "Rs. 1,234,567.89");
-    EXPECT_EQ(Money::format(-250).toStdString(), "Rs. -2.50");
+    EXPECT_EQ(Money::format(0, "Rs.").toStdString(), "Rs. 0.00");
+    EXPECT_EQ(Money::format(123456789, "Rs.").toStdString(), "Rs. 1,234,567.89");
+    EXPECT_EQ(Money::format(-250, "Rs.").toStdString(), "Rs. -2.50");
 }
 
 TEST(Money, ParsesWhatACashierTypes)
@@ -84,36 +84,36 @@ TEST(Money, RoundCashToWholeUnits)
 
 TEST(Money, CentsCoercionTakesIntegersAsCentsAndTheRestAsUnits)
 {
-    EXPECT_EQ(_cents(Json(150)), 150);
-    EXPECT_EQ(_cents(Json(150.0)), 15000);
-    EXPECT_EQ(_cents(Json("150")), 15000);
-    EXPECT_EQ(_cents(Json("12.50")), 1250);
-    EXPECT_EQ(_cents(Json(12.5)), 1250);
-    EXPECT_EQ(_cents(Json()), 0);
-    EXPECT_EQ(_cents(Json(true)), 0);
-    EXPECT_EQ(_cents(Json(uint64_t(42))), 42);
+    EXPECT_EQ(Money::_cents(Json(150)), 150);
+    EXPECT_EQ(Money::_cents(Json(150.0)), 15000);
+    EXPECT_EQ(Money::_cents(Json("150")), 15000);
+    EXPECT_EQ(Money::_cents(Json("12.50")), 1250);
+    EXPECT_EQ(Money::_cents(Json(12.5)), 1250);
+    EXPECT_EQ(Money::_cents(Json()), 0);
+    EXPECT_EQ(Money::_cents(Json(true)), 0);
+    EXPECT_EQ(Money::_cents(Json(uint64_t(42))), 42);
 }
 
 TEST(Money, IntCoercionOnlyAcceptsWholeNumbers)
 {
-    EXPECT_EQ(_int(Json("12")), 12);
-    EXPECT_EQ(_int(Json(" -7 ")), -7);
-    EXPECT_EQ(_int(Json(12)), 12);
-    EXPECT_EQ(_int(Json("x")), std::nullopt);
-    EXPECT_EQ(_int(Json(12.5)), std::nullopt);
-    EXPECT_EQ(_int(Json(3.0)), std::nullopt);
-    EXPECT_EQ(_int(Json()), std::nullopt);
-    EXPECT_EQ(_int(Json("12.0")), std::nullopt);
+    EXPECT_EQ(Money::_int(Json("12")), 12);
+    EXPECT_EQ(Money::_int(Json(" -7 ")), -7);
+    EXPECT_EQ(Money::_int(Json(12)), 12);
+    EXPECT_EQ(Money::_int(Json("x")), std::nullopt);
+    EXPECT_EQ(Money::_int(Json(12.5)), std::nullopt);
+    EXPECT_EQ(Money::_int(Json(3.0)), std::nullopt);
+    EXPECT_EQ(Money::_int(Json()), std::nullopt);
+    EXPECT_EQ(Money::_int(Json("12.0")), std::nullopt);
 }
 
 TEST(Money, NumCoercionReadsNumbersAndNumericText)
 {
-    EXPECT_DOUBLE_EQ(_num(Json()), 0.0);
-    EXPECT_DOUBLE_EQ(_num(Json(3)), 3.0);
-    EXPECT_DOUBLE_EQ(_num(Json(2.75)), 2.75);
-    EXPECT_DOUBLE_EQ(_num(Json("2.75")), 2.75);
-    EXPECT_DOUBLE_EQ(_num(Json("1e2")), 100.0);
-    EXPECT_DOUBLE_EQ(_num(Json("abc")), 0.0);
-    EXPECT_DOUBLE_EQ(_num(Json(false)), 0.0);
-    EXPECT_DOUBLE_EQ(_num(Json::array({1})), 0.0);
+    EXPECT_DOUBLE_EQ(Money::_num(Json()), 0.0);
+    EXPECT_DOUBLE_EQ(Money::_num(Json(3)), 3.0);
+    EXPECT_DOUBLE_EQ(Money::_num(Json(2.75)), 2.75);
+    EXPECT_DOUBLE_EQ(Money::_num(Json("2.75")), 2.75);
+    EXPECT_DOUBLE_EQ(Money::_num(Json("1e2")), 100.0);
+    EXPECT_DOUBLE_EQ(Money::_num(Json("abc")), 0.0);
+    EXPECT_DOUBLE_EQ(Money::_num(Json(false)), 0.0);
+    EXPECT_DOUBLE_EQ(Money::_num(Json::array({ 1 })), 0.0);
 }

@@ -6,6 +6,7 @@
 
 #include "prefs.h"
 #include "support/temp_dir.h"
+#include "support/unreadable.h"
 #include "user_error.h"
 
 class PrefsStore : public TempDirTest {
@@ -123,4 +124,72 @@ TEST_F(PrefsStore, SurvivesAWriterKilledMidWrite)
             EXPECT_TRUE(*b == *a || *b == *a + 1) << *a << " " << *b;
         }
     }
+}
+
+namespace
+{
+
+int openThenSet(const QString &path)
+{
+    Prefs &prefs = Prefs::instance();
+    try {
+        prefs.open(path);
+        return 1; // the unreadable file must not open as an empty store
+    } catch (const UserError &e) {
+        if (!e.message().contains(path))
+            return 2;
+    }
+    try {
+        prefs.setString("lang", "ta");
+        return 3; // and nothing may be written over it
+    } catch (const UserError &) {
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(PrefsStore, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    prefs.setString("server_url", "https://shop.example");
+    prefs.setString("shop_type", "pharmacy");
+    QFile file(pathOf("prefs.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    EXPECT_EQ(whereUnreadable(dir.path(), pathOf("prefs.json"), &openThenSet), 0);
+
+    QFile::setPermissions(pathOf("prefs.json"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    prefs.open(pathOf("prefs.json"));
+    EXPECT_EQ(prefs.getString("shop_type"), "pharmacy");
+}
+
+TEST_F(PrefsStore, ABatchWritesOnceOrNotAtAll)
+{
+    prefs.setString("user_name", "Nimal");
+    {
+        Prefs::Batch batch(prefs);
+        prefs.setString("user_name", "Kamala");
+        prefs.setString("user_role", "cashier");
+        QFile onDisk(pathOf("prefs.json"));
+        ASSERT_TRUE(onDisk.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(onDisk.readAll().contains("Kamala")); // nothing written yet
+    }
+    // Left without a commit: the old values are back.
+    EXPECT_EQ(prefs.getString("user_name"), "Nimal");
+    EXPECT_FALSE(prefs.contains("user_role"));
+
+    {
+        Prefs::Batch batch(prefs);
+        prefs.setString("user_name", "Kamala");
+        prefs.remove("user_name_old");
+        prefs.setStringList("user_features", { "pos" });
+        batch.commit();
+    }
+    prefs.open(pathOf("prefs.json"));
+    EXPECT_EQ(prefs.getString("user_name"), "Kamala");
+    EXPECT_EQ(prefs.getStringList("user_features"), QStringList({ "pos" }));
 }

@@ -1,3 +1,5 @@
+#include <functional>
+#include <limits>
 #include <random>
 
 #include <QRegularExpression>
@@ -8,6 +10,8 @@
 
 #include "cart.h"
 #include "data_fixture.h"
+#include "session.h"
+#include "sync_wait.h"
 #include "user_error.h"
 
 using Json = nlohmann::ordered_json;
@@ -133,6 +137,7 @@ TEST_F(CartTest, CashRoundingAndChange)
 TEST_F(CartTest, ToSaleFillsTheRecord)
 {
     Prefs::instance().setString("user_name", "Kumari");
+    syncWait(Session::instance().restore()); // the signed-in user names the cashier
     Cart cart;
     cart.add(tea, 333, std::nullopt, 3);
     cart.setLineDiscount(0, 99);
@@ -163,6 +168,50 @@ TEST_F(CartTest, ToSaleFillsTheRecord)
 
     cart.setMethod("credit");
     EXPECT_EQ(cart.toSale().paidCents, 0);
+}
+
+TEST_F(CartTest, AmountsBeyondTheLimitsAreRefusedAndChangeNothing)
+{
+    const int64_t max = 100'000'000'000; // 1,000,000,000.00
+    struct Case {
+        const char *what;
+        std::function<void(Cart &)> change;
+    };
+    const std::vector<Case> cases {
+        { "a price", [&](Cart &c) { c.add(tea, max + 1, std::nullopt, 1); } },
+        { "a quantity", [&](Cart &c) { c.add(tea, 100, 9, 1e6 + 1); } },
+        { "a line over the bound", [&](Cart &c) { c.add(tea, max, 7, 2); } },
+        { "growing a line", [&](Cart &c) { c.setQty(0, 1e9); } },
+        { "an infinite quantity", [&](Cart &c) { c.setQty(0, std::numeric_limits<double>::infinity()); } },
+        { "a line discount", [](Cart &c) { c.setLineDiscount(0, INT64_MAX); } },
+        { "a bill discount", [](Cart &c) { c.setBillDiscount(INT64_MIN); } },
+        { "a tip", [&](Cart &c) { c.setTip(max + 1); } },
+        { "cash received", [](Cart &c) { c.setReceived(INT64_MAX); } },
+        { "a held bill",
+            [](Cart &c) { c.loadJson(Json::parse(R"({"items": [{"qty": 1e300, "price": 5}]})")); } },
+        { "a held bill's price",
+            [](Cart &c) { c.loadJson(Json::parse(R"({"items": [{"qty": 1, "price": 1e30}]})")); } },
+    };
+    for (const Case &c : cases) {
+        Cart cart;
+        cart.add(tea, 333, std::nullopt, 2);
+        const Json before = cart.toJson();
+        try {
+            c.change(cart);
+            ADD_FAILURE() << c.what << " was accepted";
+        } catch (const UserError &e) {
+            EXPECT_TRUE(e.message().startsWith("That ")) << c.what << ": " << e.message().toStdString();
+        }
+        EXPECT_EQ(cart.toJson(), before) << c.what;
+    }
+
+    // At the bounds everything adds up without overflowing.
+    Cart big;
+    for (int i = 0; i < 200; ++i)
+        big.addLine(line(i, 1, max));
+    big.setTip(max);
+    EXPECT_EQ(big.subtotalCents(), 200 * max);
+    EXPECT_EQ(big.totalCents(), 201 * max);
 }
 
 TEST_F(CartTest, SaleNoteFromTableAndNote)

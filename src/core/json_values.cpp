@@ -1,6 +1,7 @@
 #include "json_values.h"
 
-namespace jsonvalues {
+namespace jsonvalues
+{
 
 const Json &at(const Json &object, const char *key)
 {

@@ -7,7 +7,8 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
-namespace jsonvalues {
+namespace jsonvalues
+{
 
 using Json = nlohmann::ordered_json;
 

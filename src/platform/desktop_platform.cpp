@@ -1,0 +1,29 @@
+#include "desktop_platform.h"
+
+#include <memory>
+
+#include "bluetooth_printing.h"
+#include "desktop_device_info.h"
+#include "file_sharing.h"
+#include "installed_printers.h"
+#include "qt_bluetooth_printing.h"
+#include "qt_connectivity.h"
+
+#ifdef Q_OS_WIN
+#include "windows_installed_printers.h"
+#else
+#include "cups_printers.h"
+#endif
+
+void registerDesktopPlatform()
+{
+    Connectivity::setInstance(std::make_unique<QtConnectivity>());
+    BluetoothPrinting::setInstance(std::make_unique<QtBluetoothPrinting>());
+    FileSharing::setInstance(std::make_unique<DesktopFileSharing>());
+    DeviceInfo::setInstance(std::make_unique<DesktopDeviceInfo>());
+#ifdef Q_OS_WIN
+    InstalledPrinters::setInstance(std::make_unique<WindowsInstalledPrinters>());
+#else
+    InstalledPrinters::setInstance(std::make_unique<CupsPrinters>());
+#endif
+}

@@ -1,0 +1,48 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include "app/startup.h"
+#include "support/temp_dir.h"
+#include "support/unreadable.h"
+
+namespace
+{
+
+int startWithSettingsAt(const QString &preferences)
+{
+    const QString database = QFileInfo(preferences).dir().filePath(QStringLiteral("ilvara.db"));
+    const auto failure = Startup::load({ preferences, database });
+    if (!failure)
+        return 1; // the till must not start on settings it could not read
+    if (failure->file != preferences)
+        return 2;
+    if (failure->what.isEmpty() || failure->what.contains(QLatin1String("Error")))
+        return 3;
+    return 0;
+}
+
+} // namespace
+
+class StartupTest : public TempDirTest
+{
+};
+
+TEST_F(StartupTest, ASettingsFileThatCannotBeReadStopsTheStartAndIsKept)
+{
+    const QString path = pathOf("preferences.json");
+    const QByteArray settings = R"({"shop_type": "pharmacy", "server_url": "https://shop.example"})";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+    }
+    EXPECT_EQ(whereUnreadable(dir.path(), path, &startWithSettingsAt), 0);
+
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), settings);
+}
