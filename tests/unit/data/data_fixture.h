@@ -5,6 +5,7 @@
 #include "models/sale.h"
 #include "prefs.h"
 #include "shop_type.h"
+#include "support/sample_sales.h"
 #include "support/temp_dir.h"
 
 // A fresh database file and preference store for each test.
@@ -31,27 +32,16 @@ protected:
     }
 
     static SaleItem line(std::optional<int64_t> productId, double qty, int64_t priceCents,
-                         const QString &name = QStringLiteral("Item"))
+        const QString &name = QStringLiteral("Item"))
     {
-        SaleItem item;
-        item.productId = productId;
-        item.name = name;
-        item.qty = qty;
-        item.priceCents = priceCents;
-        return item;
+        return sample_sales::line(name, qty, priceCents, productId);
     }
 
     static Sale sale(const QString &uuid, std::vector<SaleItem> items, const QString &method = QStringLiteral("cash"))
     {
-        Sale s;
+        Sale s = sample_sales::withLines(std::move(items));
         s.offlineUuid = uuid;
-        s.items = std::move(items);
-        for (const SaleItem &i : s.items)
-            s.subtotalCents += i.lineCents();
-        s.totalCents = s.subtotalCents;
-        s.paidCents = s.totalCents;
         s.method = method;
-        s.createdAt = QDateTime::currentDateTime();
         return s;
     }
 

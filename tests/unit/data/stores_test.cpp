@@ -161,3 +161,20 @@ TEST_F(StoresTest, ADamagedPayloadOpensAsAnEmptyCart)
     EXPECT_TRUE(orders[1].cart.empty());
     EXPECT_EQ(orders[0].openForMs(LocalTime::parse("2025-01-01T11:30:00.000")), 90 * 60 * 1000);
 }
+
+// Held-bill ages and stored times come from the one clock, which a test sets.
+TEST_F(StoresTest, TimesComeFromTheOneClock)
+{
+    struct Unpin {
+        ~Unpin() { Clock::unpin(); }
+    } unpin;
+    const QDateTime nine = LocalTime::parse("2025-03-01T09:00:00.000");
+    Clock::pin(nine);
+    HeldOrderRepo::instance().hold("5", std::nullopt, Json::object(), 1200);
+    Clock::advance(std::chrono::minutes(25));
+    const auto orders = HeldOrderRepo::instance().all();
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].createdAt, nine);
+    EXPECT_EQ(orders[0].openForMs(), 25 * 60 * 1000);
+    EXPECT_EQ(LocalTime::nowIso(), "2025-03-01T09:25:00.000");
+}
