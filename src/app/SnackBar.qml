@@ -13,7 +13,7 @@ Item {
     readonly property string text: Notifier.message
     readonly property alias actionButton: action
 
-    implicitHeight: note.height + 48
+    implicitHeight: note.height + 108
     visible: Notifier.message !== ""
 
     Connections {
@@ -27,7 +27,8 @@ Item {
         id: note
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
+        // Clear of the home screen's tab row.
+        anchors.bottomMargin: 84
         width: Math.min(560, bar.width - 32)
         height: row.implicitHeight + 28
         radius: 8

@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 
 #include "i18n.h"
+#include "notifier.h"
 #include "session.h"
 #include "sync_wait.h"
 #include "ui_support.h"
@@ -108,6 +109,14 @@ int main(int argc, char *argv[])
             save(window, folder, QStringLiteral("home-offline") + suffix);
             support.setOnline(true);
             save(window, folder, QStringLiteral("home-waiting") + suffix);
+            // The server refused the till's token: the strip asks for a sign-in.
+            Session::instance().tokenRefused();
+            // A message from the work behind the screens, in the frame's snack-bar.
+            Notifier::instance().notify(t(QStringLiteral("{} failed: {}"),
+                                          {t(QStringLiteral("The catalogue download")),
+                                           QStringLiteral("No connection to the server.")}));
+            save(window, folder, QStringLiteral("home-sign-in-needed") + suffix);
+            Notifier::instance().dismiss();
             support.clearOutbox();
             window->close();
         }

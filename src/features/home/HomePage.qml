@@ -174,7 +174,10 @@ Page {
                     // whatever tabs the account has.
                     ToolButton {
                         objectName: "homeSettings"
-                        implicitWidth: 72
+                        // As wide as its label needs, in any language.
+                        Layout.minimumWidth: 72
+                        leftPadding: 16
+                        rightPadding: 16
                         implicitHeight: 68
                         display: AbstractButton.TextUnderIcon
                         text: qsTr("Settings")
