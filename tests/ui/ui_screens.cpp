@@ -113,8 +113,8 @@ int main(int argc, char *argv[])
             Session::instance().tokenRefused();
             // A message from the work behind the screens, in the frame's snack-bar.
             Notifier::instance().notify(t(QStringLiteral("{} failed: {}"),
-                                          {t(QStringLiteral("The catalogue download")),
-                                           QStringLiteral("No connection to the server.")}));
+                { t(QStringLiteral("The catalogue download")),
+                    QStringLiteral("No connection to the server.") }));
             save(window, folder, QStringLiteral("home-sign-in-needed") + suffix);
             Notifier::instance().dismiss();
             support.clearOutbox();
