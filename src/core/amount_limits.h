@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// What the till accepts as one amount or one quantity. Far beyond any real
-// sale, and small enough that no line, sum or tax can overflow 64-bit cents.
+// What the till accepts as one amount or one quantity, and as a whole bill:
+// far beyond any real sale, small enough that nothing can overflow 64-bit
+// cents, and the same bounds the server holds a sale to.
 namespace limits
 {
 

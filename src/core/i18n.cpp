@@ -6,6 +6,7 @@
 #include <QTranslator>
 #include <QVariantMap>
 
+#include "notifier.h"
 #include "prefs.h"
 #include "service_slot.h"
 
@@ -129,6 +130,11 @@ void I18n::set(Lang::Value lang)
         emit currentChanged();
     }
     Prefs::instance().setString(QStringLiteral("lang"), Lang::code(lang));
+}
+
+void I18n::setCode(const QString &code)
+{
+    tellingFailures([&] { set(fromCode(code)); });
 }
 
 QVariantList I18n::languages()

@@ -41,7 +41,8 @@ public:
 
     void load();
     void set(Lang::Value lang);
-    Q_INVOKABLE void setCode(const QString &code) { set(fromCode(code)); }
+    // For screens: a failure to store the choice is told, not thrown.
+    Q_INVOKABLE void setCode(const QString &code);
     static Lang::Value fromCode(const QString &code);
     static QVariantList languages();
 

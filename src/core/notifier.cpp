@@ -4,6 +4,7 @@
 #include <QtDebug>
 
 #include "service_slot.h"
+#include "user_error.h"
 
 namespace
 {
@@ -31,7 +32,19 @@ Notifier *Notifier::create(QQmlEngine *, QJSEngine *)
     return &instance();
 }
 
-void Notifier::notify(const QString &message, const QString &actionText, std::function<void()> action)
+bool tellingFailures(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (...) {
+        Notifier::instance().notify(userMessage(std::current_exception()));
+        return false;
+    }
+}
+
+void Notifier::notify(
+    const QString &message, const QString &actionText, std::function<void()> action, const QObject *owner)
 {
     qInfo().noquote() << "Told the user:" << message;
     if (message == m_message && actionText == m_actionText)
@@ -39,6 +52,8 @@ void Notifier::notify(const QString &message, const QString &actionText, std::fu
     m_message = message;
     m_actionText = action ? actionText : QString();
     m_action = std::move(action);
+    m_owned = owner != nullptr;
+    m_owner = owner;
     emit messageChanged();
     emit posted(m_message, m_actionText);
 }
@@ -46,9 +61,10 @@ void Notifier::notify(const QString &message, const QString &actionText, std::fu
 void Notifier::trigger()
 {
     auto action = std::move(m_action);
+    const bool ownerGone = m_owned && !m_owner;
     dismiss();
-    if (action)
-        action();
+    if (action && !ownerGone)
+        tellingFailures(action);
 }
 
 void Notifier::dismiss()

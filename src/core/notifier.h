@@ -3,8 +3,13 @@
 #include <functional>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+// Runs `work` on behalf of a screen: a failure is told to the user through
+// the Notifier instead of escaping into QML. False when it failed.
+bool tellingFailures(const std::function<void()> &work);
 
 // The one channel for what the user must hear: a sentence and, optionally, an
 // action the user can take on it. The application frame shows each message in
@@ -27,8 +32,11 @@ public:
     QString actionText() const { return m_actionText; }
 
     // Shows `message`; with `actionText`, the snack-bar offers a button that
-    // runs `action`. A message equal to the one showing is not repeated.
-    void notify(const QString &message, const QString &actionText = {}, std::function<void()> action = {});
+    // runs `action`, only while `owner` (the screen model the action belongs
+    // to, when it has one) still exists. A message equal to the one showing
+    // is not repeated.
+    void notify(const QString &message, const QString &actionText = {}, std::function<void()> action = {},
+        const QObject *owner = nullptr);
     // The user chose the action of the message showing now.
     Q_INVOKABLE void trigger();
     // The message was read or timed out.
@@ -46,4 +54,6 @@ private:
     QString m_message;
     QString m_actionText;
     std::function<void()> m_action;
+    bool m_owned = false;
+    QPointer<const QObject> m_owner;
 };

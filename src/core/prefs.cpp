@@ -107,6 +107,13 @@ void Prefs::open(const QString &path)
                             .arg(QDir::toNativeSeparators(path), file.errorString()));
     }
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        // Locked part-way (a scanner, a backup tool): what came is not the
+        // file, so it is neither trusted nor set aside.
+        d->unreadable = true;
+        throw UserError(QStringLiteral("The settings file %1 could not be read: %2")
+                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
     file.close();
 
     Json doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);

@@ -81,9 +81,9 @@ void Session::_setSignInNeeded(bool value)
     emit signInNeededChanged();
 }
 
-void Session::tokenRefused()
+void Session::tokenRefused(const ApiException &failure)
 {
-    if (m_token)
+    if (m_token && failure.signInNeeded() && failure.tokenGeneration() == Api::instance().tokenGeneration())
         _setSignInNeeded(true);
 }
 
@@ -159,38 +159,45 @@ QCoro::Task<> Session::refresh()
     try {
         me = co_await Api::instance().get(QStringLiteral("/me"));
     } catch (const ApiException &e) {
-        if (e.signInNeeded())
-            tokenRefused();
+        tokenRefused(e);
         throw;
     }
     if (!me.is_object())
         co_return;
 
+    // The new values are stored first and only then held, so that the
+    // session never holds what the preference file does not.
     const Json &name = jsonvalues::at(me, "name");
-    if (name.is_string())
-        m_userName = QString::fromStdString(name.get<std::string>());
-    const Json &role = jsonvalues::at(me, "role");
-    m_role = role.is_string() ? QString::fromStdString(role.get<std::string>()) : QString();
-    m_abilities = textsOf(jsonvalues::at(me, "abilities"));
-    m_businessType = nonEmptyText(jsonvalues::at(me, "business_type"));
-    m_retailCategory = nonEmptyText(jsonvalues::at(me, "retail_category"));
+    const QString userName = name.is_string() ? QString::fromStdString(name.get<std::string>()) : m_userName;
+    const Json &roleValue = jsonvalues::at(me, "role");
+    const QString role
+        = roleValue.is_string() ? QString::fromStdString(roleValue.get<std::string>()) : QString();
+    const QSet<QString> abilities = textsOf(jsonvalues::at(me, "abilities"));
+    const std::optional<QString> businessType = nonEmptyText(jsonvalues::at(me, "business_type"));
+    const std::optional<QString> retailCategory = nonEmptyText(jsonvalues::at(me, "retail_category"));
     const QSet<QString> features = textsOf(jsonvalues::at(me, "features"));
+
+    Prefs &prefs = Prefs::instance();
+    Prefs::Batch batch(prefs);
+    prefs.setString(QStringLiteral("user_name"), userName);
+    prefs.setString(QStringLiteral("user_role"), role);
+    prefs.setStringList(QStringLiteral("user_abilities"), sorted(abilities));
+    storeOptional(QStringLiteral("business_type"), businessType);
+    storeOptional(QStringLiteral("retail_category"), retailCategory);
+    prefs.setStringList(QStringLiteral("user_features"), sorted(features));
+    prefs.setString(QStringLiteral("me_cache"), QString::fromStdString(me.dump()));
+    batch.commit();
+
+    m_userName = userName;
+    m_role = role;
+    m_abilities = abilities;
+    m_businessType = businessType;
+    m_retailCategory = retailCategory;
     const bool featuresChanged = features != m_features;
     m_features = features;
     const Json &business = jsonvalues::at(me, "business");
     if (business.is_string())
         AppConfig::setBusiness(QString::fromStdString(business.get<std::string>()));
-
-    Prefs &prefs = Prefs::instance();
-    Prefs::Batch batch(prefs);
-    prefs.setString(QStringLiteral("user_name"), m_userName);
-    prefs.setString(QStringLiteral("user_role"), m_role);
-    prefs.setStringList(QStringLiteral("user_abilities"), sorted(m_abilities));
-    storeOptional(QStringLiteral("business_type"), m_businessType);
-    storeOptional(QStringLiteral("retail_category"), m_retailCategory);
-    prefs.setStringList(QStringLiteral("user_features"), sorted(m_features));
-    prefs.setString(QStringLiteral("me_cache"), QString::fromStdString(me.dump()));
-    batch.commit();
 
     Shop::instance().applyAccountDefault(m_businessType.value_or(QString()), m_retailCategory.value_or(QString()));
     emit accountChanged();

@@ -9,6 +9,8 @@
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
 
+#include "network/api_exception.h"
+
 // Who is signed in on this till and what the account allows. The token is
 // kept in the system keychain; the rest in the preference store, so the till
 // starts signed in and usable without a connection.
@@ -41,8 +43,10 @@ public:
 
     bool signedIn() const { return m_signedIn; }
     bool signInNeeded() const { return m_signInNeeded; }
-    // Called by whoever got a 401: the server no longer takes this token.
-    void tokenRefused();
+    // Called with whatever failure a request met: a 401 for the token held
+    // now means the server no longer takes it (a late 401 for an earlier
+    // token changes nothing).
+    void tokenRefused(const ApiException &failure);
     int revision() const { return m_revision; }
     QString token() const { return m_token.value_or(QString()); }
     QString userName() const { return m_userName; }

@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 
 #include "i18n.h"
+#include "notifier.h"
 #include "prefs.h"
 #include "service_slot.h"
 
@@ -140,6 +141,11 @@ QVariantList Shop::types() const
     for (const ShopType &type : ShopType::all())
         list << QVariant::fromValue(type);
     return list;
+}
+
+void Shop::setById(const QString &id)
+{
+    tellingFailures([&] { set(byId(id)); });
 }
 
 int Shop::indexOf(const QString &id)

@@ -73,7 +73,8 @@ public:
 
     void load();
     void set(const ShopType &type);
-    Q_INVOKABLE void setById(const QString &id) { set(byId(id)); }
+    // For screens: a failure to store the choice is told, not thrown.
+    Q_INVOKABLE void setById(const QString &id);
     Q_INVOKABLE bool isChosen() const;
     Q_INVOKABLE QVariantList types() const;
     // Where the type with this id stands in `types()`; 0 when there is none.

@@ -107,35 +107,55 @@ Json orNull(const std::optional<QString> &v)
 
 Cart::Cart(QObject *parent) : QObject(parent), m_cashRounding(Shop::instance().current().cashRounding) {}
 
-void Cart::add(const Product &product, int64_t priceCents, std::optional<int64_t> variantId, double qty)
+void Cart::_withinBounds(const std::function<void()> &change)
 {
-    for (SaleItem &line : m_items) {
-        if (line.productId == product.id && line.variantId == variantId && line.priceCents == priceCents) {
-            SaleItem grown = line;
-            grown.qty += qty;
-            checkLine(grown);
-            line = grown;
-            emit changed();
-            return;
+    const std::vector<SaleItem> items = m_items;
+    const int64_t billDiscount = m_billDiscountCents;
+    const int64_t tip = m_tipCents;
+    change();
+    const int64_t discounts = limits::addSaturating(lineDiscountCents(), m_billDiscountCents);
+    for (int64_t figure : { subtotalCents(), taxCents(), totalCents(), discounts }) {
+        if (figure > limits::kMaxCents || figure < -limits::kMaxCents) {
+            m_items = items;
+            m_billDiscountCents = billDiscount;
+            m_tipCents = tip;
+            throw UserError(QStringLiteral(
+                "That bill is too large: the till takes at most 1,000,000,000.00 on one bill."));
         }
     }
-    SaleItem line;
-    line.productId = product.id;
-    line.variantId = variantId;
-    line.name = product.name;
-    line.qty = qty;
-    line.priceCents = priceCents;
-    line.discountCents = 0;
-    line.taxRate = product.taxRate;
-    checkLine(line);
-    m_items.push_back(std::move(line));
+}
+
+void Cart::add(const Product &product, int64_t priceCents, std::optional<int64_t> variantId, double qty)
+{
+    _withinBounds([&] {
+        for (SaleItem &line : m_items) {
+            if (line.productId == product.id && line.variantId == variantId
+                && line.priceCents == priceCents) {
+                SaleItem grown = line;
+                grown.qty += qty;
+                checkLine(grown);
+                line = grown;
+                return;
+            }
+        }
+        SaleItem line;
+        line.productId = product.id;
+        line.variantId = variantId;
+        line.name = product.name;
+        line.qty = qty;
+        line.priceCents = priceCents;
+        line.discountCents = 0;
+        line.taxRate = product.taxRate;
+        checkLine(line);
+        m_items.push_back(std::move(line));
+    });
     emit changed();
 }
 
 void Cart::addLine(const SaleItem &item)
 {
     checkLine(item);
-    m_items.push_back(item);
+    _withinBounds([&] { m_items.push_back(item); });
     emit changed();
 }
 
@@ -149,7 +169,7 @@ void Cart::setQty(int index, double qty)
         SaleItem changedLine = m_items[size_t(index)];
         changedLine.qty = qty;
         checkLine(changedLine);
-        m_items[size_t(index)] = changedLine;
+        _withinBounds([&] { m_items[size_t(index)] = changedLine; });
     }
     emit changed();
 }
@@ -158,10 +178,12 @@ void Cart::setLineDiscount(int index, int64_t cents)
 {
     if (!_validIndex(index))
         return;
-    SaleItem &line = m_items[size_t(index)];
     limits::checkAmount(cents);
-    const int64_t bound = limits::roundToCents(double(line.priceCents) * std::ceil(line.qty));
-    line.discountCents = std::clamp<int64_t>(cents, 0, std::max<int64_t>(bound, 0));
+    _withinBounds([&] {
+        SaleItem &line = m_items[size_t(index)];
+        const int64_t bound = limits::roundToCents(double(line.priceCents) * std::ceil(line.qty));
+        line.discountCents = std::clamp<int64_t>(cents, 0, std::max<int64_t>(bound, 0));
+    });
     emit changed();
 }
 
@@ -175,7 +197,7 @@ void Cart::setBillDiscount(int64_t cents)
 void Cart::setTip(int64_t cents)
 {
     limits::checkAmount(cents);
-    m_tipCents = std::max<int64_t>(cents, 0);
+    _withinBounds([&] { m_tipCents = std::max<int64_t>(cents, 0); });
     emit changed();
 }
 
@@ -391,10 +413,12 @@ void Cart::loadJson(const Json &payload)
         roundCash = v->get<bool>();
     }
 
-    m_items = std::move(items);
+    _withinBounds([&] {
+        m_items = std::move(items);
+        m_billDiscountCents = billDiscount;
+        m_tipCents = tip;
+    });
     m_customer = std::move(customer);
-    m_billDiscountCents = billDiscount;
-    m_tipCents = tip;
     m_method = method;
     m_receivedCents = 0;
     m_table = table;

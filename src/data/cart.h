@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -75,6 +76,9 @@ signals:
 private:
     QString _noteForSale() const;
     bool _validIndex(int index) const { return index >= 0 && index < int(m_items.size()); }
+    // Runs `change`; when the bill then adds up to more than the till takes,
+    // puts the amounts back as they were and throws the cashier's sentence.
+    void _withinBounds(const std::function<void()> &change);
 
     std::vector<SaleItem> m_items;
     std::optional<Customer> m_customer;

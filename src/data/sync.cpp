@@ -190,7 +190,7 @@ QCoro::Task<> Sync::_drainSales()
         answer = co_await Api::instance().post(QStringLiteral("/pos/sync"), body, m_salesTimeout);
     } catch (const ApiException &e) {
         if (e.signInNeeded())
-            Session::instance().tokenRefused(); // says nothing about the sales: no try is counted
+            Session::instance().tokenRefused(e); // says nothing about the sales: no try is counted
         else if (!e.offline()) {
             for (const QString &ref : refs)
                 _recordFailure(ref, e.message());
@@ -249,7 +249,7 @@ QCoro::Task<> Sync::_drainOthers()
             Db::instance().handle().remove(QStringLiteral("outbox"), QStringLiteral("id = ?"), {id});
         } catch (const ApiException &e) {
             if (e.signInNeeded()) {
-                Session::instance().tokenRefused();
+                Session::instance().tokenRefused(e);
                 co_return;
             }
             if (e.offline())
@@ -303,6 +303,16 @@ QCoro::Task<> Sync::retryStuck()
 }
 
 QCoro::Task<> Sync::pullCatalogue()
+{
+    try {
+        co_await _pullCatalogue();
+    } catch (const ApiException &e) {
+        Session::instance().tokenRefused(e);
+        throw;
+    }
+}
+
+QCoro::Task<> Sync::_pullCatalogue()
 {
     Json products = co_await Api::instance().get(QStringLiteral("/pos/products"), std::chrono::seconds(45));
     if (products.is_object() && at(products, "products").is_array()) {

@@ -65,6 +65,7 @@ private:
     friend class AppServices;
     QCoro::Task<> _drainSales();
     QCoro::Task<> _drainOthers();
+    QCoro::Task<> _pullCatalogue();
     void _recordFailure(const QString &ref, const QString &message);
     void _setOnline(bool value);
 

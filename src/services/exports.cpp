@@ -279,26 +279,15 @@ void Exports::_cell(lxw_worksheet *sheet, int row, int column, const QVariant &v
     const auto c = lxw_col_t(column);
     if (!value.isValid() || value.isNull())
         return;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        check(worksheet_write_number(sheet, r, c, double(value.toLongLong()), nullptr));
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (isNumber(value)) {
         check(worksheet_write_number(sheet, r, c, value.toDouble(), nullptr));
         return;
-    case QMetaType::Bool:
+    }
+    if (value.typeId() == QMetaType::Bool) {
         check(worksheet_write_boolean(sheet, r, c, value.toBool() ? 1 : 0, nullptr));
         return;
-    default:
-        check(worksheet_write_string(sheet, r, c, value.toString().toUtf8().constData(), nullptr));
-        return;
     }
+    check(worksheet_write_string(sheet, r, c, value.toString().toUtf8().constData(), nullptr));
 }
 
 QByteArray Exports::excelBytes(const QStringList &headers, const QList<QVariantList> &rows,

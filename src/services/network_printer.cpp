@@ -52,7 +52,7 @@ QCoro::Task<> NetworkPrinter::send(QString host, int port, QByteArray bytes, int
         throw error;
     }
 
-    // Every batch of bytes the printer takes starts the time limit again.
+    // Every batch of bytes the socket takes starts the time limit again.
     socket.write(bytes);
     while (socket.bytesToWrite() > 0 && socket.state() == QAbstractSocket::ConnectedState) {
         if (co_await SignalWait(&socket, stallLimitMs, &QIODevice::bytesWritten,

@@ -11,6 +11,8 @@ public:
     // How long a connected printer may go without taking any more of the job
     // before the job fails: one that is out of paper or switched off
     // mid-job stops reading, and the job would otherwise wait for ever.
+    // "Taking" is what the system's socket accepts: a job small enough to fit
+    // in its buffers counts as sent even if the printer never reads it.
     static constexpr int kStallLimitMs = 20000;
 
     // Throws PrinterException with the cashier's sentence on failure.

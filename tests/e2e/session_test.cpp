@@ -216,3 +216,16 @@ TEST_F(SessionWithoutKeychain, ATokenTheKeychainRefusedIsNeitherHeldNorSent)
     }
     Db::instance().close();
 }
+
+// A refusal that arrives late, for a token the till no longer uses, says
+// nothing about the new one.
+TEST_F(SessionTest, ALateRefusalOfAnEarlierTokenLeavesTheNewOneAlone)
+{
+    wait(session.pinLogin(DemoServerProcess::pin()));
+    wait(Api::instance().post("/logout")); // the server forgets the first token
+    server.setFaults({ { "paths", { "/me" } }, { "delay_ms", 1500 } });
+    auto late = session.refresh(); // goes with the first token, answered late
+    wait(session.pinLogin(DemoServerProcess::pin())); // a new token meanwhile
+    EXPECT_THROW(wait(std::move(late)), ApiException);
+    EXPECT_FALSE(session.signInNeeded());
+}

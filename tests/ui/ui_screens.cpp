@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 
 #include "i18n.h"
+#include "network/api.h"
 #include "notifier.h"
 #include "session.h"
 #include "sync_wait.h"
@@ -110,7 +111,9 @@ int main(int argc, char *argv[])
             support.setOnline(true);
             save(window, folder, QStringLiteral("home-waiting") + suffix);
             // The server refused the till's token: the strip asks for a sign-in.
-            Session::instance().tokenRefused();
+            Session::instance().tokenRefused(
+                ApiException(QStringLiteral("Your session has ended. Sign in again."), false, 401,
+                    Api::instance().tokenGeneration()));
             // A message from the work behind the screens, in the frame's snack-bar.
             Notifier::instance().notify(t(QStringLiteral("{} failed: {}"),
                 { t(QStringLiteral("The catalogue download")),

@@ -158,6 +158,8 @@ QCoro::Task<Api::Json> Api::upload(const QByteArray &bytes, const QList<QPair<QS
 QCoro::Task<Api::Json> Api::_send(Verb verb, QNetworkRequest request, QByteArray body, QHttpMultiPart *multipart,
                                   Timeout timeout)
 {
+    // The request's headers were built just before, with the current token.
+    const quint64 tokenGeneration = m_tokenGeneration;
     // TLS certificates are always verified: a server with a certificate we
     // cannot check is refused, never silently accepted.
     QNetworkReply *raw = nullptr;
@@ -224,6 +226,7 @@ QCoro::Task<Api::Json> Api::_send(Verb verb, QNetworkRequest request, QByteArray
     if (status >= 200 && status < 300)
         co_return payload;
     if (status == 401)
-        throw ApiException(QStringLiteral("Your session has ended. Sign in again."), false, status);
+        throw ApiException(
+            QStringLiteral("Your session has ended. Sign in again."), false, status, tokenGeneration);
     throw ApiException(_messageFrom(payload, status), false, status);
 }

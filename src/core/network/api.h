@@ -43,7 +43,13 @@ public:
 
     // The bearer token sent with every request from now on; empty sends none.
     // The session hands it over; the client never asks for it.
-    void setToken(const QString &token) { m_token = token; }
+    void setToken(const QString &token)
+    {
+        m_token = token;
+        ++m_tokenGeneration;
+    }
+    // Counts the tokens handed over; a request remembers the one it carried.
+    quint64 tokenGeneration() const { return m_tokenGeneration; }
 
     QList<QPair<QByteArray, QByteArray>> _headers(bool json = true) const;
     QUrl _uri(const QString &path) const;
@@ -56,4 +62,5 @@ private:
                             Timeout timeout);
     QNetworkAccessManager *m_network;
     QString m_token;
+    quint64 m_tokenGeneration = 0;
 };

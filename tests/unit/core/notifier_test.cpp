@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QCoroTimer>
 #include <QSignalSpy>
 
@@ -33,6 +35,23 @@ TEST_F(NotifierTest, AMessageWithAnActionRunsItOnceAndIsGone)
     // Without an action there is no button to offer.
     notifier.notify("Saved.", "Undo");
     EXPECT_EQ(notifier.actionText(), "");
+}
+
+TEST_F(NotifierTest, AnActionWhoseScreenIsGoneDoesNotRun)
+{
+    int taps = 0;
+    auto screen = std::make_unique<QObject>();
+    notifier.notify(
+        "The receipt was not printed.", "Print again", [&] { ++taps; }, screen.get());
+    screen.reset(); // the screen closed while the message showed
+    notifier.trigger();
+    EXPECT_EQ(taps, 0);
+
+    // An action that fails is told, never thrown at the snack-bar.
+    notifier.notify("The receipt was not printed.", "Print again",
+        [] { throw UserError("No printer set up yet — open Settings ▸ Printer."); });
+    notifier.trigger();
+    EXPECT_EQ(notifier.message(), "No printer set up yet — open Settings ▸ Printer.");
 }
 
 TEST_F(NotifierTest, WorkStartedWithoutWaitingTellsItsFailureAsASentence)

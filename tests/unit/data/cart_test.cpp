@@ -205,13 +205,39 @@ TEST_F(CartTest, AmountsBeyondTheLimitsAreRefusedAndChangeNothing)
         EXPECT_EQ(cart.toJson(), before) << c.what;
     }
 
-    // At the bounds everything adds up without overflowing.
+    // A bill as a whole is held to the same bound as the server holds a
+    // sale to: lines, tax and tip that add up past it are refused.
+    const std::vector<Case> bills {
+        { "two lines past the bound",
+            [&](Cart &c) {
+                c.add(tea, max / 2, 7, 1);
+                c.add(tea, max / 2 + 1, 8, 1);
+            } },
+        { "tax past the bound", [&](Cart &c) { c.add(withTax(product(2, "Gold"), 18), max, 1, 1); } },
+        { "a tip past the bound",
+            [&](Cart &c) {
+                c.add(tea, max - 1000, 7, 1);
+                c.setTip(5000);
+            } },
+    };
+    for (const Case &c : bills) {
+        Cart cart;
+        try {
+            c.change(cart);
+            ADD_FAILURE() << c.what << " was accepted";
+        } catch (const UserError &e) {
+            EXPECT_TRUE(e.message().startsWith("That bill is too large"))
+                << c.what << ": " << e.message().toStdString();
+        }
+        EXPECT_LE(cart.totalCents(), max) << c.what; // what was accepted before still stands
+    }
+
+    // At the bound itself everything adds up exactly.
     Cart big;
-    for (int i = 0; i < 200; ++i)
-        big.addLine(line(i, 1, max));
-    big.setTip(max);
-    EXPECT_EQ(big.subtotalCents(), 200 * max);
-    EXPECT_EQ(big.totalCents(), 201 * max);
+    for (int i = 0; i < 4; ++i)
+        big.addLine(line(i, 1, max / 4));
+    EXPECT_EQ(big.subtotalCents(), max);
+    EXPECT_EQ(big.totalCents(), max);
 }
 
 TEST_F(CartTest, SaleNoteFromTableAndNote)
