@@ -9,7 +9,7 @@
 
 BackgroundWork::BackgroundWork(QObject *parent)
     : QObject(parent)
-    , m_wasActive(qApp->applicationState() == Qt::ApplicationActive)
+    , m_hasBeenActive(qApp->applicationState() == Qt::ApplicationActive)
 {
     connect(&Session::instance(), &Session::signedInChanged, this, &BackgroundWork::_sessionChanged);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &BackgroundWork::_applicationStateChanged);
@@ -30,13 +30,13 @@ QCoro::Task<> BackgroundWork::maybeRunBackup()
 void BackgroundWork::_applicationStateChanged(Qt::ApplicationState state)
 {
     // The window's first activation at start-up is not a return: the start
-    // work has just run. Only an activation after the window was left counts.
-    const bool active = state == Qt::ApplicationActive;
-    const bool returned = active && m_hasBeenActive && !m_wasActive;
-    m_hasBeenActive = m_hasBeenActive || active;
-    m_wasActive = active;
-    if (returned)
+    // work has just run. Qt reports changes only, so any later activation
+    // follows a time away from the window.
+    if (state != Qt::ApplicationActive)
+        return;
+    if (m_hasBeenActive)
         resumed();
+    m_hasBeenActive = true;
 }
 
 void BackgroundWork::resumed()

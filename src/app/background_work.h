@@ -27,6 +27,5 @@ private:
     static QCoro::Task<> _onSignedIn();
     static void _refreshAccount();
 
-    bool m_wasActive;
-    bool m_hasBeenActive = m_wasActive;
+    bool m_hasBeenActive;
 };

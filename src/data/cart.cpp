@@ -16,12 +16,6 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// The cashier is whoever is signed in at the moment of the sale.
-QString signedInName()
-{
-    return Session::instance().userName();
-}
-
 // A line as the cart may hold it: every amount and the quantity in bounds.
 void checkLine(const SaleItem &line)
 {
@@ -328,7 +322,7 @@ Sale Cart::toSale() const
     sale.changeCents = changeCents();
     sale.method = m_method;
     sale.status = QStringLiteral("completed");
-    sale.cashier = signedInName();
+    sale.cashier = Session::instance().userName(); // whoever is signed in now
     const QString note = _noteForSale();
     if (!note.isEmpty())
         sale.note = note;
