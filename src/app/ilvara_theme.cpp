@@ -57,6 +57,8 @@ ThemeColours IlvaraTheme::_build(bool dark)
         c.onPrimary = Qt::white;
         c.primaryContainer = tone(hue, 1.0f, 90);
         c.onPrimaryContainer = tone(hue, 1.0f, 12);
+        c.secondaryContainer = tone(hue, 0.35f, 88);
+        c.onSecondaryContainer = tone(hue, 0.5f, 14);
         c.tertiary = tone(accentHue, 0.55f, 30);
         c.onTertiary = Qt::white;
         c.tertiaryContainer = tone(accentHue, 0.6f, 88);
@@ -76,6 +78,8 @@ ThemeColours IlvaraTheme::_build(bool dark)
         c.onPrimary = tone(hue, 1.0f, 18);
         c.primaryContainer = tone(hue, 1.0f, 26);
         c.onPrimaryContainer = tone(hue, 1.0f, 90);
+        c.secondaryContainer = tone(hue, 0.25f, 26);
+        c.onSecondaryContainer = tone(hue, 0.35f, 90);
         c.tertiary = tone(accentHue, 0.5f, 78);
         c.onTertiary = tone(accentHue, 0.7f, 18);
         c.tertiaryContainer = tone(accentHue, 0.5f, 26);

@@ -9,6 +9,7 @@
 // The colour roles of one brightness, all derived from the seed colour.
 struct ThemeColours {
     QColor primary, onPrimary, primaryContainer, onPrimaryContainer;
+    QColor secondaryContainer, onSecondaryContainer;
     QColor tertiary, onTertiary, tertiaryContainer, onTertiaryContainer;
     QColor error, onError, errorContainer, onErrorContainer;
     QColor surface, onSurface, surfaceVariant, onSurfaceVariant, outline, outlineVariant;
@@ -26,10 +27,13 @@ class IlvaraTheme : public QObject {
     Q_PROPERTY(QColor onPrimary READ onPrimary NOTIFY changed)
     Q_PROPERTY(QColor primaryContainer READ primaryContainer NOTIFY changed)
     Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer NOTIFY changed)
+    Q_PROPERTY(QColor secondaryContainer READ secondaryContainer NOTIFY changed)
+    Q_PROPERTY(QColor onSecondaryContainer READ onSecondaryContainer NOTIFY changed)
     Q_PROPERTY(QColor tertiary READ tertiary NOTIFY changed)
     Q_PROPERTY(QColor tertiaryContainer READ tertiaryContainer NOTIFY changed)
     Q_PROPERTY(QColor onTertiaryContainer READ onTertiaryContainer NOTIFY changed)
     Q_PROPERTY(QColor error READ error NOTIFY changed)
+    Q_PROPERTY(QColor onError READ onError NOTIFY changed)
     Q_PROPERTY(QColor errorContainer READ errorContainer NOTIFY changed)
     Q_PROPERTY(QColor onErrorContainer READ onErrorContainer NOTIFY changed)
     Q_PROPERTY(QColor surface READ surface NOTIFY changed)
@@ -61,10 +65,13 @@ public:
     QColor onPrimary() const { return m_colours.onPrimary; }
     QColor primaryContainer() const { return m_colours.primaryContainer; }
     QColor onPrimaryContainer() const { return m_colours.onPrimaryContainer; }
+    QColor secondaryContainer() const { return m_colours.secondaryContainer; }
+    QColor onSecondaryContainer() const { return m_colours.onSecondaryContainer; }
     QColor tertiary() const { return m_colours.tertiary; }
     QColor tertiaryContainer() const { return m_colours.tertiaryContainer; }
     QColor onTertiaryContainer() const { return m_colours.onTertiaryContainer; }
     QColor error() const { return m_colours.error; }
+    QColor onError() const { return m_colours.onError; }
     QColor errorContainer() const { return m_colours.errorContainer; }
     QColor onErrorContainer() const { return m_colours.onErrorContainer; }
     QColor surface() const { return m_colours.surface; }

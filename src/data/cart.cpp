@@ -123,8 +123,9 @@ void Cart::add(const Product &product, int64_t priceCents, std::optional<int64_t
 {
     _withinBounds([&] {
         for (SaleItem &line : m_items) {
-            if (line.productId == product.id && line.variantId == variantId
-                && line.priceCents == priceCents) {
+            // A line named otherwise (a variant label, a serial number) is an item of its own.
+            if (line.productId == product.id && line.variantId == variantId && line.priceCents == priceCents
+                && line.name == product.name) {
                 SaleItem grown = line;
                 grown.qty += qty;
                 checkLine(grown);

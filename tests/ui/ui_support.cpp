@@ -9,12 +9,16 @@
 #include "app/ilvara_theme.h"
 #include "app/startup.h"
 #include "app_config.h"
+#include "cart.h"
+#include "clock.h"
 #include "connectivity.h"
 #include "db.h"
 #include "desktop_platform.h"
+#include "held_orders.h"
 #include "i18n.h"
 #include "notifier.h"
 #include "prefs.h"
+#include "repo/catalog_repo.h"
 #include "secure_store.h"
 #include "session.h"
 #include "shop_type.h"
@@ -213,4 +217,90 @@ void UiSupport::stopSync()
 void UiSupport::setDark(bool dark)
 {
     IlvaraTheme::instance().setForcedDark(dark);
+}
+
+void UiSupport::fetchCatalogue()
+{
+    if (!Session::instance().signedIn())
+        syncWait(Session::instance().login(ownerEmail(), ownerPassword()));
+    syncWait(Sync::instance().pullCatalogue());
+}
+
+void UiSupport::setShopType(const QString &id)
+{
+    Shop::instance().setById(id);
+}
+
+void UiSupport::putProduct(const QString &json)
+{
+    CatalogRepo::instance().replaceProducts(
+        { Product::fromJson(nlohmann::ordered_json::parse(json.toStdString())) });
+}
+
+void UiSupport::pinClock(const QString &isoLocal)
+{
+    Clock::pin(QDateTime::fromString(isoLocal, Qt::ISODate));
+}
+
+void UiSupport::advanceClock(int minutes)
+{
+    Clock::advance(std::chrono::minutes(minutes));
+}
+
+void UiSupport::unpinClock()
+{
+    Clock::unpin();
+}
+
+void UiSupport::holdBill(const QString &label, int minutesAgo, qint64 totalCents, bool toKitchen)
+{
+    const QDateTime now = Clock::now();
+    Clock::pin(now.addSecs(-60LL * minutesAgo));
+    const nlohmann::ordered_json cart
+        = { { "items",
+                { { { "product_id", 101 }, { "variant_id", nullptr }, { "name", "Samba Rice 5 kg" },
+                    { "qty", 1.0 }, { "price", totalCents }, { "discount", 0 }, { "tax_rate", 0.0 } } } },
+              { "table", label.toStdString() } };
+    HeldOrderRepo::instance().hold(label, QStringLiteral("Owner"), cart, totalCents);
+    if (toKitchen)
+        HeldOrderRepo::instance().markSentToKitchen(label);
+    Clock::pin(now);
+}
+
+QStringList UiSupport::heldLabels()
+{
+    QStringList labels;
+    for (const HeldOrder &order : HeldOrderRepo::instance().all())
+        labels << order.label;
+    return labels;
+}
+
+void UiSupport::clearHeld()
+{
+    breakHeldBills(false);
+    Db::instance().handle().execute(QStringLiteral("DELETE FROM held_orders"));
+}
+
+void UiSupport::breakHeldBills(bool broken)
+{
+    sql::Connection &db = Db::instance().handle();
+    const bool away
+        = db.queryOne(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'held_orders_away'"))
+              .has_value();
+    if (broken && !away)
+        db.execute(QStringLiteral("ALTER TABLE held_orders RENAME TO held_orders_away"));
+    else if (!broken && away)
+        db.execute(QStringLiteral("ALTER TABLE held_orders_away RENAME TO held_orders"));
+}
+
+QStringList UiSupport::cartLines(QObject *cart)
+{
+    QStringList lines;
+    if (auto *bill = qobject_cast<Cart *>(cart)) {
+        for (const SaleItem &item : bill->items())
+            lines << QStringLiteral("%1 × %2 @ %3")
+                         .arg(item.name, QString::number(item.qty, 'g', QLocale::FloatingPointShortest))
+                         .arg(item.priceCents);
+    }
+    return lines;
 }

@@ -58,6 +58,24 @@ public:
     Q_INVOKABLE void stopSync();
     Q_INVOKABLE void setDark(bool dark);
 
+    // The selling screens' world: the demo server's catalogue in the local
+    // database, the shop type, held bills of a given age, a clock to move.
+    Q_INVOKABLE void fetchCatalogue();
+    Q_INVOKABLE void setShopType(const QString &id);
+    // Adds (or overwrites) a product given as the server sends it.
+    Q_INVOKABLE void putProduct(const QString &json);
+    Q_INVOKABLE void pinClock(const QString &isoLocal);
+    Q_INVOKABLE void advanceClock(int minutes);
+    Q_INVOKABLE void unpinClock();
+    // Holds a bill of one line under `label`, `minutesAgo` before the clock's now.
+    Q_INVOKABLE void holdBill(const QString &label, int minutesAgo, qint64 totalCents, bool toKitchen);
+    Q_INVOKABLE QStringList heldLabels();
+    Q_INVOKABLE void clearHeld();
+    // Makes the held bills unreadable (their table gone), or readable again.
+    Q_INVOKABLE void breakHeldBills(bool broken);
+    // The bill's lines as "name × qty @ price" (qty in its shortest form).
+    Q_INVOKABLE QStringList cartLines(QObject *cart);
+
 private:
     UiSupport() = default;
     void _startServer();

@@ -81,10 +81,14 @@ Page {
                     id: sellScreen
                     objectName: "screen_sell"
                     active: home.offersSell
-                    sourceComponent: PlaceholderPage {
-                        tabKey: "sell"
-                        offersSettings: true
-                    }
+                    sourceComponent: PosPage {}
+                }
+                // The sell screen opens checkout, the tables and the history over the home screen.
+                Binding {
+                    target: sellScreen.item
+                    property: "navigator"
+                    value: stack
+                    when: sellScreen.status === Loader.Ready
                 }
                 Loader {
                     objectName: "screen_business"

@@ -10,25 +10,9 @@ Page {
     // "sell", "business", "people" or "files".
     property string tabKey
     readonly property string screenTitle: tabs.labels[page.tabKey] ?? ""
-    // Shows a settings button that opens the settings screen.
-    property bool offersSettings: false
-
-    signal settingsRequested()
 
     HomeModel {
         id: tabs
-    }
-
-    ToolButton {
-        anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.margins: 8
-        visible: page.offersSettings
-        icon.source: "qrc:/Ilvara/app/icons/settings.svg"
-        Accessible.name: qsTr("Settings")
-        ToolTip.visible: hovered
-        ToolTip.text: qsTr("Settings")
-        onClicked: page.settingsRequested()
     }
 
     ColumnLayout {

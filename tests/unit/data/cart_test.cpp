@@ -46,6 +46,19 @@ TEST_F(CartTest, AddMergesEqualLinesOnly)
     weighed.add(tea, 1000, std::nullopt, 0.5);
     ASSERT_EQ(weighed.items().size(), 1u);
     EXPECT_DOUBLE_EQ(weighed.items()[0].qty, 0.75);
+
+    // A serial-numbered item stays one item: the plain product goes beside it.
+    Cart serials;
+    SaleItem numbered;
+    numbered.productId = tea.id;
+    numbered.name = "Tea [SN-1]";
+    numbered.qty = 1;
+    numbered.priceCents = 333;
+    serials.addLine(numbered);
+    serials.add(tea, 333, std::nullopt, 1);
+    ASSERT_EQ(serials.items().size(), 2u);
+    EXPECT_DOUBLE_EQ(serials.items()[0].qty, 1);
+    EXPECT_EQ(serials.items()[1].name, "Tea");
 }
 
 TEST_F(CartTest, QuantityAndIndexRules)

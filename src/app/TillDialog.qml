@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls
+
+// A modal question in the middle of the window. Escape or a tap outside
+// cancels; `answer()` closes it without cancelling.
+Dialog {
+    id: dialog
+
+    // Closed without an answer (Escape, a tap outside, "Cancel").
+    signal cancelled()
+    property bool answered: false
+    // Open or opening, not on its way out: it has the keyboard.
+    property bool asking: false
+
+    function answer() {
+        dialog.answered = true
+        dialog.close()
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 48 : 420, 440)
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onAboutToShow: {
+        dialog.answered = false
+        dialog.asking = true
+    }
+    onAboutToHide: dialog.asking = false
+    onClosed: {
+        if (!dialog.answered)
+            dialog.cancelled()
+    }
+}

@@ -1,0 +1,18 @@
+# Selling: the sell screen, product entry, holding bills and the tables screen.
+target_sources(app PRIVATE
+    features/pos/product_tiles.cpp features/pos/product_tiles.h
+    features/pos/product_entry.cpp features/pos/product_entry.h
+    features/pos/tables_model.cpp features/pos/tables_model.h
+    features/pos/pos_model.cpp features/pos/pos_model.h
+)
+target_include_directories(app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/features/pos)
+
+qt_target_qml_sources(app
+    QML_FILES
+        features/pos/PosPage.qml features/pos/PosTopBar.qml features/pos/SearchField.qml
+        features/pos/CategoryChips.qml features/pos/ProductGrid.qml features/pos/ProductTile.qml
+        features/pos/EmptyCatalogue.qml features/pos/CartBar.qml
+        features/pos/VariantSheet.qml features/pos/WeightDialog.qml features/pos/SerialDialog.qml
+        features/pos/HoldLabelDialog.qml features/pos/TablesPage.qml features/pos/OrderTile.qml
+        features/pos/CheckoutPage.qml features/pos/SalesHistoryPage.qml
+)

@@ -1,0 +1,240 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ilvara
+
+// The sell screen: find products by typing or scanning, put them on the bill,
+// hold it or take it to checkout. Works from the local catalogue alone.
+// Keys: F2 search, F4 held bills or tables, F5 fetch products, F6 hold, F12 checkout.
+Page {
+    id: page
+    objectName: "posPage"
+
+    // Where checkout, the tables and the sales history open.
+    property StackView navigator: null
+    readonly property PosModel pos: model
+
+    signal settingsRequested()
+
+    function focusSearch() {
+        // A question on screen keeps the keyboard until it is answered.
+        if (variantSheet.asking || weightDialog.asking || serialDialog.asking || holdDialog.asking
+                || replaceDialog.asking)
+            return
+        search.takeKeys("")
+    }
+    function openHeld() {
+        if (!page.navigator)
+            return
+        page.navigator.push(tablesScreen, { pos: model })
+    }
+    function openCart() {
+        if (model.cart.isEmpty || !page.navigator)
+            return
+        const checkout = page.navigator.push(checkoutScreen, { cart: model.cart })
+        checkout.closedWith.connect(model.checkoutClosed)
+    }
+    function openHistory() {
+        if (page.navigator)
+            page.navigator.push(historyScreen)
+    }
+    function hold() {
+        if (!model.cart.isEmpty)
+            holdDialog.ask(model.holdLabelSuggestion())
+    }
+    // The product entry asks what it needs next.
+    function showEntryStep() {
+        switch (model.entry.step) {
+        case ProductEntry.ChooseVariant: variantSheet.open(); break
+        case ProductEntry.AskWeight: weightDialog.open(); break
+        case ProductEntry.AskSerial: serialDialog.open(); break
+        }
+    }
+
+    PosModel {
+        id: model
+    }
+
+    Connections {
+        target: model
+        function onFocusSearch() {
+            page.focusSearch()
+        }
+        function onConfirmReplace(message) {
+            replaceDialog.message = message
+            replaceDialog.open()
+        }
+    }
+    Connections {
+        target: model.entry
+        function onChanged() {
+            page.showEntryStep()
+        }
+    }
+
+    Keys.onPressed: (event) => {
+        switch (event.key) {
+        case Qt.Key_F2: page.focusSearch(); break
+        case Qt.Key_F4: page.openHeld(); break
+        case Qt.Key_F5: model.refreshFromServer(); break
+        case Qt.Key_F6: page.hold(); break
+        case Qt.Key_F12: page.openCart(); break
+        default: return
+        }
+        event.accepted = true
+    }
+
+    header: PosTopBar {
+        pos: model
+        onHeldRequested: page.openHeld()
+        onRefreshRequested: model.refreshFromServer()
+        onHistoryRequested: page.openHistory()
+        onSettingsRequested: page.settingsRequested()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.topMargin: 4
+        spacing: 8
+
+        SearchField {
+            id: search
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            pos: model
+            focus: true
+            onLeaveDown: grid.forceActiveFocus()
+        }
+        CategoryChips {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            visible: model.categories.length > 0
+            pos: model
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: model.loading || (model.refreshing && grid.count === 0)
+                visible: running
+            }
+            EmptyCatalogue {
+                anchors.fill: parent
+                visible: !model.loading && !model.refreshing && grid.count === 0
+                onFetchRequested: model.refreshFromServer()
+            }
+            ProductGrid {
+                id: grid
+                anchors.fill: parent
+                anchors.leftMargin: 4
+                anchors.rightMargin: 4
+                visible: !model.loading && grid.count > 0
+                pos: model
+                bottomRoom: cartBar.visible ? cartBar.height : 0
+                onFetchRequested: model.refreshFromServer()
+                onLeaveUp: (typed) => search.takeKeys(typed)
+            }
+            ProgressBar {
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                indeterminate: true
+                visible: model.refreshing && grid.count > 0
+            }
+        }
+    }
+
+    CartBar {
+        id: cartBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: !model.cart.isEmpty
+        pos: model
+        onHoldRequested: page.hold()
+        onCheckoutRequested: page.openCart()
+    }
+
+    VariantSheet {
+        id: variantSheet
+        entry: model.entry
+    }
+    WeightDialog {
+        id: weightDialog
+        entry: model.entry
+    }
+    SerialDialog {
+        id: serialDialog
+        entry: model.entry
+    }
+    HoldLabelDialog {
+        id: holdDialog
+        pos: model
+        onChosen: (label) => model.hold(label)
+        onClosed: page.focusSearch()
+    }
+    TillDialog {
+        id: replaceDialog
+        objectName: "replaceDialog"
+        property string message
+        title: qsTr("There is a bill in progress")
+        onCancelled: model.dropChosenHeld()
+        onClosed: page.focusSearch()
+        onOpened: replaceText.forceActiveFocus()
+
+        Label {
+            id: replaceText
+            width: parent.width
+            text: replaceDialog.message
+            wrapMode: Text.Wrap
+            focus: true
+            Keys.onReturnPressed: replaceOpen.clicked()
+            Keys.onEnterPressed: replaceOpen.clicked()
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "replaceCancel"
+                text: qsTr("Cancel")
+                flat: true
+                Accessible.name: text
+                onClicked: replaceDialog.close()
+            }
+            Button {
+                id: replaceOpen
+                objectName: "replaceOpen"
+                text: qsTr("Open")
+                highlighted: true
+                Accessible.name: text
+                onClicked: {
+                    replaceDialog.answer()
+                    model.openChosenHeld()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: tablesScreen
+        TablesPage {}
+    }
+    Component {
+        id: checkoutScreen
+        CheckoutPage {}
+    }
+    Component {
+        id: historyScreen
+        SalesHistoryPage {}
+    }
+
+    // Whenever the screen comes into view (its tab chosen, a screen over it
+    // closed) the search field takes the keyboard, ready for the next scan.
+    onVisibleChanged: {
+        if (page.visible)
+            Qt.callLater(page.focusSearch)
+    }
+    Component.onCompleted: Qt.callLater(page.focusSearch)
+}

@@ -1,0 +1,282 @@
+#include "pos_model.h"
+
+#include <QPointer>
+#include <QtDebug>
+
+#include "app_config.h"
+#include "i18n.h"
+#include "notifier.h"
+#include "repo/catalog_repo.h"
+#include "session.h"
+#include "shop_type.h"
+#include "sync.h"
+#include "tables_model.h"
+#include "user_error.h"
+
+PosModel::PosModel(QObject *parent)
+    : QObject(parent)
+    , m_entry(&m_cart)
+{
+    m_searchTimer.setSingleShot(true);
+    m_searchTimer.setInterval(kSearchDelayMs);
+    connect(&m_searchTimer, &QTimer::timeout, this, &PosModel::load);
+    connect(&m_entry, &ProductEntry::finished, this, &PosModel::_onEntryFinished);
+    connect(&m_cart, &Cart::changed, this, &PosModel::wordsChanged);
+    const auto retell = [this] {
+        m_products.retell();
+        emit categoriesChanged();
+        emit wordsChanged();
+    };
+    connect(&I18n::instance(), &I18n::currentChanged, this, retell);
+    connect(&Shop::instance(), &Shop::currentChanged, this, retell);
+    load();
+}
+
+QVariantList PosModel::categories() const
+{
+    QVariantList chips;
+    if (m_categories.empty())
+        return chips;
+    chips.append(QVariantMap { { QStringLiteral("name"), t(QStringLiteral("All")) },
+        { QStringLiteral("selected"), !m_categoryFilter.has_value() } });
+    for (const Category &category : m_categories)
+        chips.append(QVariantMap { { QStringLiteral("name"), category.name },
+            { QStringLiteral("selected"), m_categoryFilter == category.id } });
+    return chips;
+}
+
+bool PosModel::tables() const
+{
+    return Shop::instance().current().tables;
+}
+
+QString PosModel::title() const
+{
+    if (!m_cart.table())
+        return t(QStringLiteral("Sell"));
+    const QString label = *m_cart.table();
+    return (tables() ? t(QStringLiteral("Table")) + QLatin1Char(' ') + label : label).trimmed();
+}
+
+QString PosModel::heldButtonText() const
+{
+    return t(tables() ? QStringLiteral("Tables") : QStringLiteral("Held bills"));
+}
+
+QString PosModel::itemsText() const
+{
+    const int lines = m_cart.lineCount();
+    return QString::number(lines) + QLatin1Char(' ')
+        + t(lines == 1 ? QStringLiteral("item") : QStringLiteral("items"));
+}
+
+QString PosModel::totalText() const
+{
+    return AppConfig::formatMoney(m_cart.totalCents());
+}
+
+QString PosModel::holdTitle() const
+{
+    return t(tables() ? QStringLiteral("Table number") : QStringLiteral("Hold this bill as"));
+}
+
+QString PosModel::holdFieldLabel() const
+{
+    return t(tables() ? QStringLiteral("Table") : QStringLiteral("Name or reference"));
+}
+
+void PosModel::load()
+{
+    _setLoading(true);
+    try {
+        std::vector<Product> found = CatalogRepo::instance().products(m_categoryFilter, m_searchText);
+        m_categories = CatalogRepo::instance().categories();
+        const int held = int(HeldOrderRepo::instance().count());
+        m_products.show(std::move(found));
+        emit categoriesChanged();
+        if (held != m_heldCount) {
+            m_heldCount = held;
+            emit heldCountChanged();
+        }
+    } catch (const std::exception &error) {
+        qWarning("Reading the catalogue failed: %s", error.what());
+        Notifier::instance().notify(
+            t(QStringLiteral("The products on this till could not be read. Try again; if it keeps failing, "
+                             "restart the till.")));
+    }
+    _setLoading(false);
+}
+
+void PosModel::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    emit searchTextChanged();
+    m_searchTimer.start();
+}
+
+void PosModel::clearSearch()
+{
+    m_searchTimer.stop();
+    m_searchText.clear();
+    emit searchTextChanged();
+    load();
+}
+
+void PosModel::submitSearch(const QString &text)
+{
+    const QString code = text.trimmed();
+    if (code.isEmpty() || m_entry.busy())
+        return;
+    std::optional<Product> product;
+    if (!tellingFailures([&] { product = CatalogRepo::instance().byBarcode(code); }) || !product)
+        return; // the search delay still shows what the text finds
+    m_searchTimer.stop();
+    m_searchText.clear();
+    emit searchTextChanged();
+    m_reloadAfterEntry = true;
+    m_entry.start(*product);
+}
+
+void PosModel::chooseCategory(int chip)
+{
+    if (chip < 0 || chip > int(m_categories.size()))
+        return;
+    if (chip == 0)
+        m_categoryFilter.reset();
+    else
+        m_categoryFilter = m_categories[size_t(chip - 1)].id;
+    load();
+}
+
+void PosModel::addProductAt(int row)
+{
+    const Product *product = m_products.at(row);
+    if (!product || m_entry.busy())
+        return;
+    m_entry.start(*product);
+}
+
+void PosModel::_onEntryFinished()
+{
+    if (m_reloadAfterEntry) {
+        m_reloadAfterEntry = false;
+        load();
+    }
+    emit focusSearch();
+}
+
+void PosModel::refreshFromServer()
+{
+    if (m_refreshing)
+        return;
+    _refreshFromServer();
+}
+
+QCoro::Task<> PosModel::_refreshFromServer()
+{
+    QPointer<PosModel> self(this);
+    m_refreshing = true;
+    emit refreshingChanged();
+    try {
+        co_await Sync::instance().pullCatalogue();
+    } catch (...) {
+        if (self)
+            Notifier::instance().notify(userMessage(std::current_exception()));
+    }
+    if (!self)
+        co_return;
+    m_refreshing = false;
+    emit refreshingChanged();
+    load();
+}
+
+QString PosModel::holdLabelSuggestion()
+{
+    if (m_cart.table() && !m_cart.table()->isEmpty())
+        return *m_cart.table();
+    if (!tables())
+        return QString();
+    std::optional<QString> suggestion;
+    // Without the list of held bills there is nothing to suggest; the cashier types one.
+    tellingFailures([&] { suggestion = suggestedTable(HeldOrderRepo::instance().all()); });
+    return suggestion.value_or(QString());
+}
+
+void PosModel::hold(const QString &label)
+{
+    const QString trimmed = label.trimmed();
+    if (m_cart.isEmpty() || trimmed.isEmpty())
+        return;
+    const bool held = tellingFailures([&] {
+        nlohmann::ordered_json payload = m_cart.toJson();
+        payload["table"] = trimmed.toStdString();
+        const QString cashier = Session::instance().userName();
+        HeldOrderRepo::instance().hold(
+            trimmed, cashier.isEmpty() ? std::nullopt : std::optional(cashier), payload, m_cart.totalCents());
+    });
+    if (!held)
+        return; // the bill stays on the screen
+    m_cart.clear();
+    load();
+    Notifier::instance().notify(tables() ? t(QStringLiteral("Held against table {}"), { trimmed })
+                                         : t(QStringLiteral("Held as {}"), { trimmed }));
+    emit focusSearch();
+}
+
+void PosModel::chooseHeld(TablesModel *tables, int index)
+{
+    const HeldOrder *order = tables ? tables->orderAt(index) : nullptr;
+    if (!order)
+        return;
+    if (m_cart.isEmpty()) {
+        _openHeld(*order);
+        return;
+    }
+    m_chosenHeld = *order;
+    emit confirmReplace(
+        t(QStringLiteral("Opening {} will replace what is on the screen now."), { order->label }));
+}
+
+void PosModel::openChosenHeld()
+{
+    if (!m_chosenHeld)
+        return;
+    const HeldOrder order = *std::exchange(m_chosenHeld, std::nullopt);
+    _openHeld(order);
+}
+
+void PosModel::dropChosenHeld()
+{
+    m_chosenHeld.reset();
+    emit focusSearch();
+}
+
+void PosModel::_openHeld(const HeldOrder &order)
+{
+    // A payload that cannot be read leaves the bill on the screen as it was.
+    if (tellingFailures([&] { m_cart.loadJson(order.cart); }))
+        m_cart.setTable(order.label);
+    load();
+    emit focusSearch();
+}
+
+void PosModel::checkoutClosed(bool completed)
+{
+    if (completed) {
+        if (m_cart.table() && !m_cart.table()->isEmpty())
+            tellingFailures([this] { HeldOrderRepo::instance().release(*m_cart.table()); });
+        m_cart.clear();
+        load();
+    }
+    emit focusSearch();
+}
+
+void PosModel::_setLoading(bool value)
+{
+    if (m_loading == value)
+        return;
+    m_loading = value;
+    emit loadingChanged();
+}

@@ -1,0 +1,121 @@
+#include "tables_model.h"
+
+#include <set>
+
+#include <QtDebug>
+
+#include "app_config.h"
+#include "clock.h"
+#include "i18n.h"
+#include "shop_type.h"
+
+TablesModel::TablesModel(QObject *parent)
+    : QObject(parent)
+{
+    connect(&I18n::instance(), &I18n::currentChanged, this, &TablesModel::changed);
+    connect(&Shop::instance(), &Shop::currentChanged, this, &TablesModel::changed);
+}
+
+bool TablesModel::tables() const
+{
+    return Shop::instance().current().tables;
+}
+
+QString TablesModel::title() const
+{
+    return t(tables() ? QStringLiteral("Tables") : QStringLiteral("Held bills"));
+}
+
+QString TablesModel::emptyText() const
+{
+    return tables()
+        ? t(QStringLiteral(
+            "No tables are open. Start an order on the Sell screen and hold it against a table."))
+        : t(QStringLiteral(
+            "Nothing is on hold. Start a bill on the Sell screen and hold it to come back to it."));
+}
+
+QString TablesModel::footerText() const
+{
+    if (m_orders.empty())
+        return QString();
+    int64_t sum = 0;
+    for (const HeldOrder &order : m_orders)
+        sum += order.totalCents;
+    return QString::number(m_orders.size()) + QLatin1Char(' ')
+        + t(tables() ? QStringLiteral("open") : QStringLiteral("on hold")) + QStringLiteral("  ·  ")
+        + AppConfig::formatMoney(sum);
+}
+
+QString TablesModel::ageText(int64_t openForMs)
+{
+    const int64_t minutes = openForMs / 60000;
+    if (minutes < 1)
+        return t(QStringLiteral("just now"));
+    if (minutes < 60)
+        return t(QStringLiteral("{} min"), { QString::number(minutes) });
+    return t(QStringLiteral("{} h {} min"), { QString::number(minutes / 60), QString::number(minutes % 60) });
+}
+
+TablesModel::Level TablesModel::level(int64_t openForMs)
+{
+    const int64_t minutes = openForMs / 60000;
+    return minutes < 20 ? Calm : minutes < 60 ? Attention : Late;
+}
+
+QVariantList TablesModel::orders() const
+{
+    QVariantList tiles;
+    for (const HeldOrder &order : m_orders) {
+        const int64_t openFor = order.openForMs(m_loadedAt);
+        tiles.append(QVariantMap {
+            { QStringLiteral("label"), order.label },
+            { QStringLiteral("seats"),
+                order.seats ? QString::number(*order.seats) + QLatin1Char(' ') + t(QStringLiteral("seats"))
+                            : QString() },
+            { QStringLiteral("total"), AppConfig::formatMoney(order.totalCents) },
+            { QStringLiteral("age"), ageText(openFor) },
+            { QStringLiteral("level"), int(level(openFor)) },
+            { QStringLiteral("kitchen"), order.sentToKitchenAt.has_value() },
+        });
+    }
+    return tiles;
+}
+
+void TablesModel::load()
+{
+    m_loading = true;
+    emit changed();
+    try {
+        m_orders = HeldOrderRepo::instance().all();
+        m_failure.clear();
+    } catch (const std::exception &error) {
+        // The screen says so and offers to try again; it never spins for ever.
+        qWarning("Reading the held bills failed: %s", error.what());
+        m_orders.clear();
+        m_failure = t(QStringLiteral(
+            "The held bills could not be read. Try again; if it keeps failing, restart the till."));
+    }
+    m_loadedAt = Clock::now();
+    m_loading = false;
+    emit changed();
+}
+
+const HeldOrder *TablesModel::orderAt(int index) const
+{
+    if (index < 0 || index >= int(m_orders.size()))
+        return nullptr;
+    return &m_orders[size_t(index)];
+}
+
+std::optional<QString> suggestedTable(const std::vector<HeldOrder> &held)
+{
+    std::set<QString> labels;
+    for (const HeldOrder &order : held)
+        labels.insert(order.label);
+    for (int number = 1; number <= 99; ++number) {
+        if (!labels.contains(QString::number(number)))
+            return QString::number(number);
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "held_orders.h"
+
+// The tables / held-bills screen: the held bills as tiles, oldest first, with
+// their age, the count and sum along the bottom. Ages are those of the last
+// load; nothing refreshes on its own.
+class TablesModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    // The sentence shown when the held bills could not be read; empty otherwise.
+    Q_PROPERTY(QString failure READ failure NOTIFY changed)
+    // Each tile: label, seats, total, age, level (0 calm, 1 attention, 2 late), kitchen.
+    Q_PROPERTY(QVariantList orders READ orders NOTIFY changed)
+    Q_PROPERTY(bool tables READ tables NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+    Q_PROPERTY(QString footerText READ footerText NOTIFY changed)
+
+public:
+    enum Level { Calm, Attention, Late };
+
+    explicit TablesModel(QObject *parent = nullptr);
+
+    bool loading() const { return m_loading; }
+    QString failure() const { return m_failure; }
+    QVariantList orders() const;
+    bool tables() const;
+    QString title() const;
+    QString emptyText() const;
+    QString footerText() const;
+
+    Q_INVOKABLE void load();
+    const HeldOrder *orderAt(int index) const;
+
+    // "just now", "{} min" or "{} h {} min" for a bill open this long.
+    static QString ageText(int64_t openForMs);
+    static Level level(int64_t openForMs);
+
+signals:
+    void changed();
+
+private:
+    bool m_loading = true;
+    QString m_failure;
+    std::vector<HeldOrder> m_orders;
+    QDateTime m_loadedAt;
+};
+
+// The label a new held bill is offered: in a shop with tables the smallest
+// table number from 1 to 99 not yet held; none when all are, or without tables.
+std::optional<QString> suggestedTable(const std::vector<HeldOrder> &held);
