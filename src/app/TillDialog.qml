@@ -21,6 +21,10 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 48 : 420, 440)
     modal: true
+    // The same dimming in both themes (the style's own is light in the dark theme).
+    Overlay.modal: Rectangle {
+        color: "#80000000"
+    }
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onAboutToShow: {

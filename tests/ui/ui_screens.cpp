@@ -13,6 +13,7 @@
 #include "network/api.h"
 #include "notifier.h"
 #include "session.h"
+#include "shop_type.h"
 #include "sync_wait.h"
 #include "ui_support.h"
 
@@ -62,6 +63,66 @@ void save(QQuickWindow *window, const QDir &folder, const QString &name)
     qInfo("%s", qPrintable(file));
 }
 
+void set(QQuickWindow *window, const char *name, const char *property, const QVariant &value)
+{
+    find(window, name)->setProperty(property, value);
+    settle();
+}
+
+void call(QObject *object, const char *method)
+{
+    QMetaObject::invokeMethod(object, method);
+    settle();
+}
+
+void call(QObject *object, const char *method, const QString &argument)
+{
+    QMetaObject::invokeMethod(object, method, Q_ARG(QString, argument));
+    settle();
+}
+
+// The sell screen with a bill and open tables, the variant sheet, the weight
+// dialog, the hold dialog and the tables screen.
+void sellingScreens(QQuickWindow *window, const QDir &folder, const QString &suffix)
+{
+    UiSupport &support = UiSupport::instance();
+    support.fetchCatalogue();
+    support.clearHeld();
+    support.holdBill(QStringLiteral("2"), 3, 185000, false);
+    support.holdBill(QStringLiteral("5"), 27, 64500, true);
+    support.holdBill(QStringLiteral("Terrace"), 75, 1210000, false);
+    QObject *pos = find(window, "posPage")->property("pos").value<QObject *>();
+    call(pos, "load");
+    call(pos, "submitSearch", QStringLiteral("4791030000013"));
+    call(pos, "submitSearch", QStringLiteral("4791030000013"));
+    call(pos, "submitSearch", QStringLiteral("4791050000053"));
+    save(window, folder, QStringLiteral("sell") + suffix);
+
+    call(pos, "submitSearch", QStringLiteral("4791100000023"));
+    save(window, folder, QStringLiteral("sell-variants") + suffix);
+    call(find(window, "variantSheet"), "close");
+
+    Shop::instance().setById(QStringLiteral("grocery"));
+    call(pos, "submitSearch", QStringLiteral("2000000006010"));
+    set(window, "weightField", "text", QStringLiteral("0.75"));
+    save(window, folder, QStringLiteral("sell-weight") + suffix);
+    call(find(window, "weightDialog"), "close");
+    Shop::instance().setById(QStringLiteral("restaurant"));
+
+    click(window, "holdButton");
+    save(window, folder, QStringLiteral("sell-hold") + suffix);
+    call(find(window, "holdLabelDialog"), "close");
+
+    click(window, "heldButton");
+    settle(600);
+    save(window, folder, QStringLiteral("tables") + suffix);
+    click(window, "tablesBack");
+    settle(600);
+    QMetaObject::invokeMethod(pos, "checkoutClosed", Q_ARG(bool, true));
+    support.clearHeld();
+    Notifier::instance().dismiss();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -105,6 +166,7 @@ int main(int argc, char *argv[])
 
             syncWait(Session::instance().login(UiSupport::ownerEmail(), UiSupport::ownerPassword()));
             save(window, folder, QStringLiteral("home") + suffix);
+            sellingScreens(window, folder, suffix);
             support.setOnline(false);
             support.addStuckRecords(3);
             save(window, folder, QStringLiteral("home-offline") + suffix);

@@ -20,12 +20,27 @@ ListView {
         required property int index
         objectName: "chip_" + chip.index
         text: chip.modelData.name
+        font.capitalization: Font.MixedCase
         checkable: false
         checked: chip.modelData.selected
-        flat: !chip.checked
-        highlighted: chip.checked
+        flat: true
+        contentItem: Label {
+            text: chip.text
+            font: chip.font
+            color: chip.checked ? IlvaraTheme.onPrimaryContainer : IlvaraTheme.onSurfaceVariant
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            textFormat: Text.PlainText
+        }
+        background: Rectangle {
+            implicitHeight: 36
+            radius: 8
+            color: chip.checked ? IlvaraTheme.primaryContainer : "transparent"
+            border.width: chip.visualFocus ? 2 : 1
+            border.color: chip.checked || chip.visualFocus ? IlvaraTheme.primary : IlvaraTheme.outlineVariant
+        }
         focusPolicy: Qt.TabFocus
-        Accessible.name: text
+        Accessible.name: chip.modelData.name
         onClicked: chips.pos.chooseCategory(chip.index) // qmllint disable unqualified
     }
 }

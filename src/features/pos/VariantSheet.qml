@@ -23,6 +23,10 @@ Drawer {
     width: parent ? parent.width : 0
     height: Math.min(column.implicitHeight + 24, (parent ? parent.height : 600) * 0.8)
     modal: true
+    // The same dimming in both themes (the style's own is light in the dark theme).
+    Overlay.modal: Rectangle {
+        color: "#80000000"
+    }
     focus: true
     onAboutToShow: {
         sheet.chosen = false
