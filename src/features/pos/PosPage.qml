@@ -234,7 +234,13 @@ Page {
     // closed) the search field takes the keyboard, ready for the next scan.
     onVisibleChanged: {
         if (page.visible)
-            Qt.callLater(page.focusSearch)
+            focusSoon.restart()
     }
-    Component.onCompleted: Qt.callLater(page.focusSearch)
+    Component.onCompleted: focusSoon.restart()
+    // Once the screen is in its window and done moving.
+    Timer {
+        id: focusSoon
+        interval: 0
+        onTriggered: page.focusSearch()
+    }
 }
