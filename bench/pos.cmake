@@ -1,0 +1,2 @@
+add_executable(pos_bench pos_bench.cpp)
+target_link_libraries(pos_bench PRIVATE app Qt6::Quick Qt6::QuickControls2)

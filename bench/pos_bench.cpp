@@ -1,0 +1,112 @@
+// The sell screen at 50,000 products: for a cashier's typing (each prefix of
+// a few searches, then clearing), how long until the screen's model holds the
+// results, and how long the frame that shows them takes (polish, sync and
+// render of the 200-tile grid, forced with grabWindow). Goals: results p95
+// ≤ 5 ms; no frame over 16 ms.
+//   scripts/test-env build/bench/pos_bench
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include "app/app_services.h"
+#include "app/startup.h"
+#include "desktop_platform.h"
+#include "prefs.h"
+#include "repo/catalog_repo.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+double msSince(Steady::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+}
+
+void report(const char *what, std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    const auto at = [&](double share) { return times[size_t(share * double(times.size() - 1))]; };
+    std::printf("%-34s n=%3zu  p50 %6.2f ms  p95 %6.2f ms  max %6.2f ms\n", what, times.size(), at(0.5), at(0.95),
+                times.back());
+}
+
+std::vector<Product> catalogue(int count)
+{
+    static const char *words[] = {"soap", "tea", "rice", "dhal", "milk", "biscuit", "sugar", "flour", "oil", "salt"};
+    std::vector<Product> list;
+    for (int i = 1; i <= count; ++i) {
+        Product p;
+        p.id = i;
+        p.name = QStringLiteral("%1 %2 %3g").arg(QString::fromLatin1(words[i % 10])).arg(i).arg(50 * (i % 9 + 1));
+        p.sku = QStringLiteral("SKU-%1").arg(i);
+        p.barcode = QStringLiteral("479%1").arg(i, 10, 10, QLatin1Char('0'));
+        p.categoryId = i % 12;
+        p.priceCents = 100 + i;
+        p.stock = i % 5;
+        list.push_back(p);
+    }
+    return list;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QTemporaryDir home;
+    registerDesktopPlatform();
+    AppServices services({home.filePath(QStringLiteral("prefs.json")), home.filePath(QStringLiteral("ilvara.db"))});
+    Prefs::instance().open(services.paths().preferences);
+    const std::vector<Product> products = catalogue(50000);
+    for (size_t at = 0; at < products.size(); at += 1000)
+        CatalogRepo::instance().replaceSlice(std::span(products).subspan(at, std::min<size_t>(1000, products.size() - at)));
+
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QQmlApplicationEngine engine;
+    Startup::prepareEngine(engine);
+    engine.loadData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Ilvara
+        ApplicationWindow { width: 1366; height: 800; visible: true; PosPage { anchors.fill: parent } }
+    )");
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window)
+        return 1;
+    window->grabWindow();
+    QObject *pos = window->findChild<QObject *>(QStringLiteral("posPage"))->property("pos").value<QObject *>();
+
+    QStringList typed;
+    for (const QString word : {QStringLiteral("soap"), QStringLiteral("biscuit 12"), QStringLiteral("SKU-4711"),
+                               QStringLiteral("4790000031"), QStringLiteral("tea 9"), QStringLiteral("xyz")}) {
+        for (int length = 1; length <= word.size(); ++length)
+            typed << word.left(length);
+        typed << QString();
+    }
+
+    std::vector<double> results;
+    std::vector<double> frames;
+    for (int round = 0; round < 5; ++round) {
+        for (const QString &text : typed) {
+            const auto start = Steady::now();
+            QMetaObject::invokeMethod(pos, "setSearchText", Q_ARG(QString, text));
+            QMetaObject::invokeMethod(pos, "load");
+            results.push_back(msSince(start));
+            const auto drawn = Steady::now();
+            window->grabWindow();
+            frames.push_back(msSince(drawn));
+        }
+    }
+    std::printf("Sell screen, 50,000 products, %lld queries typed\n", qlonglong(results.size()));
+    report("keystroke to results in the model", results);
+    report("frame showing them", frames);
+    return 0;
+}
