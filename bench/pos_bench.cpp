@@ -21,7 +21,8 @@
 #include "prefs.h"
 #include "repo/catalog_repo.h"
 
-namespace {
+namespace
+{
 
 using Steady = std::chrono::steady_clock;
 
@@ -34,18 +35,22 @@ void report(const char *what, std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
     const auto at = [&](double share) { return times[size_t(share * double(times.size() - 1))]; };
-    std::printf("%-34s n=%3zu  p50 %6.2f ms  p95 %6.2f ms  max %6.2f ms\n", what, times.size(), at(0.5), at(0.95),
-                times.back());
+    std::printf("%-34s n=%3zu  p50 %6.2f ms  p95 %6.2f ms  max %6.2f ms\n", what, times.size(), at(0.5),
+        at(0.95), times.back());
 }
 
 std::vector<Product> catalogue(int count)
 {
-    static const char *words[] = {"soap", "tea", "rice", "dhal", "milk", "biscuit", "sugar", "flour", "oil", "salt"};
+    static const char *words[]
+        = { "soap", "tea", "rice", "dhal", "milk", "biscuit", "sugar", "flour", "oil", "salt" };
     std::vector<Product> list;
     for (int i = 1; i <= count; ++i) {
         Product p;
         p.id = i;
-        p.name = QStringLiteral("%1 %2 %3g").arg(QString::fromLatin1(words[i % 10])).arg(i).arg(50 * (i % 9 + 1));
+        p.name = QStringLiteral("%1 %2 %3g")
+                     .arg(QString::fromLatin1(words[i % 10]))
+                     .arg(i)
+                     .arg(50 * (i % 9 + 1));
         p.sku = QStringLiteral("SKU-%1").arg(i);
         p.barcode = QStringLiteral("479%1").arg(i, 10, 10, QLatin1Char('0'));
         p.categoryId = i % 12;
@@ -63,11 +68,13 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QTemporaryDir home;
     registerDesktopPlatform();
-    AppServices services({home.filePath(QStringLiteral("prefs.json")), home.filePath(QStringLiteral("ilvara.db"))});
+    AppServices services(
+        { home.filePath(QStringLiteral("prefs.json")), home.filePath(QStringLiteral("ilvara.db")) });
     Prefs::instance().open(services.paths().preferences);
     const std::vector<Product> products = catalogue(50000);
     for (size_t at = 0; at < products.size(); at += 1000)
-        CatalogRepo::instance().replaceSlice(std::span(products).subspan(at, std::min<size_t>(1000, products.size() - at)));
+        CatalogRepo::instance().replaceSlice(
+            std::span(products).subspan(at, std::min<size_t>(1000, products.size() - at)));
 
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlApplicationEngine engine;
@@ -82,11 +89,13 @@ int main(int argc, char *argv[])
     if (!window)
         return 1;
     window->grabWindow();
-    QObject *pos = window->findChild<QObject *>(QStringLiteral("posPage"))->property("pos").value<QObject *>();
+    QObject *pos
+        = window->findChild<QObject *>(QStringLiteral("posPage"))->property("pos").value<QObject *>();
 
     QStringList typed;
-    for (const QString word : {QStringLiteral("soap"), QStringLiteral("biscuit 12"), QStringLiteral("SKU-4711"),
-                               QStringLiteral("4790000031"), QStringLiteral("tea 9"), QStringLiteral("xyz")}) {
+    for (const QString word :
+        { QStringLiteral("soap"), QStringLiteral("biscuit 12"), QStringLiteral("SKU-4711"),
+            QStringLiteral("4790000031"), QStringLiteral("tea 9"), QStringLiteral("xyz") }) {
         for (int length = 1; length <= word.size(); ++length)
             typed << word.left(length);
         typed << QString();

@@ -346,6 +346,7 @@ QCoro::Task<> Sync::_pullCatalogue()
         CustomerRepo::instance().replaceAll(recordsOf<Customer>(customers, "customers"));
 
     Db::instance().put(kSyncedAtKey, LocalTime::nowIso());
+    emit catalogueChanged();
 }
 
 std::optional<QDateTime> Sync::lastCatalogueSync()

@@ -58,6 +58,8 @@ public:
 signals:
     void onlineChanged();
     void pendingChanged();
+    // A catalogue download has finished writing: screens showing it reload.
+    void catalogueChanged();
 
 private:
     // Private, so that QML asks create() for this object instead of making one.

@@ -112,6 +112,16 @@ Item {
             compare(findChild(home, "cartTotal").text, "Rs. 2,300.00")
         }
 
+        function test_a_catalogue_download_shows_without_a_tap() {
+            type("arriving")
+            tryVerify(() => findChild(home, "emptyCatalogue").visible, 1000)
+            TestSupport.putProduct(JSON.stringify({ id: 9004, name: "Arriving Later", barcode: "9004",
+                price: 100, stock: 1, is_active: true }))
+            TestSupport.fetchCatalogue()
+            tryVerify(() => findChild(grid(), "product_0") !== null)
+            compare(names(), ["Arriving Later"])
+        }
+
         function test_an_unknown_scan_keeps_its_text_for_the_search() {
             scan("4799999999999")
             compare(lines(), [])

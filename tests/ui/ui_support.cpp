@@ -221,8 +221,8 @@ void UiSupport::setDark(bool dark)
 
 void UiSupport::fetchCatalogue()
 {
-    if (!Session::instance().signedIn())
-        syncWait(Session::instance().login(ownerEmail(), ownerPassword()));
+    // A real token: the one setFeatures stores is not the server's.
+    syncWait(Session::instance().login(ownerEmail(), ownerPassword()));
     syncWait(Sync::instance().pullCatalogue());
 }
 

@@ -22,6 +22,8 @@ PosModel::PosModel(QObject *parent)
     connect(&m_searchTimer, &QTimer::timeout, this, &PosModel::load);
     connect(&m_entry, &ProductEntry::finished, this, &PosModel::_onEntryFinished);
     connect(&m_cart, &Cart::changed, this, &PosModel::wordsChanged);
+    // The download after signing in (or any other) shows up without a tap.
+    connect(&Sync::instance(), &Sync::catalogueChanged, this, &PosModel::load);
     const auto retell = [this] {
         m_products.retell();
         emit categoriesChanged();
