@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include "cart.h"
 #include "db.h"
 #include "repo/catalog_repo.h"
 #include "repo/sales_repo.h"
@@ -166,6 +168,115 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+struct Spread {
+    double p50, p95, max;
+};
+
+Spread spread(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return { v[v.size() / 2], v[v.size() * 95 / 100], v.back() };
+}
+
+void printSpread(const char *what, const std::vector<double> &ms, const char *goal = "")
+{
+    const Spread s = spread(ms);
+    std::printf("%-36s p50 %6.2f ms, p95 %6.2f ms, max %6.2f ms%s\n", what, s.p50, s.p95, s.max, goal);
+}
+
+// A shop's catalogue: a few dozen big brands, hundreds of small ones, a tenth
+// of the names in Sinhala or Tamil; rows as wide as the server sends them.
+struct Shelf {
+    QStringList brands
+        = QStringLiteral("Anchor Sunlight Lifebuoy Munchee Maliban Elephant House Keells Prima Signal "
+                         "Clogard Nestle Milo Astra Kotmale Pelwatte Highland Dilmah Lipton Raigam "
+                         "Ritzbury Kist Edinborough Vim Rin Chandrika Velvet Panadol Siddhalepa Link "
+                         "Dettol Harpic Knorr Maggi Wijaya Larich Motha Bairaha Crysbro Delmege Araliya "
+                         "Nipuna Uswatte Tiara Rose Harischandra Baby Cheramy Surf Excel")
+              .split(QLatin1Char(' '));
+    QStringList kinds
+        = QStringLiteral("Soap,Milk Powder,Biscuits,Tea,Rice,Noodles,Cream Crackers,Toothpaste,Shampoo,"
+                         "Detergent,Chocolate,Jam,Sauce,Curry Powder,Chilli Powder,Coconut Oil,Margarine,"
+                         "Yoghurt,Ice Cream,Sausages,Chicken,Dhal,Sugar,Salt,Flour,Bread,Butter,Cheese,"
+                         "Juice,Soda,Water,Candles,Matches,Battery,Exercise Book,Pen,Pencil,Glue,Tissue")
+              .split(QLatin1Char(','));
+    QStringList flavours
+        = QStringLiteral(",Lemon,Orange,Vanilla,Strawberry,Original,Extra,Gold,Classic,Herbal,"
+                         "Family Pack,Mini,Super,Fresh,Red,White,Samba,Nadu,Keeri")
+              .split(QLatin1Char(','));
+    QStringList sizes
+        = QStringLiteral("100g 200g 400g 1kg 500ml 1L 2L 50g 10pcs 5kg 250g 75g").split(QLatin1Char(' '));
+    QStringList local = { QStringLiteral("සබන්"), QStringLiteral("කිරි පිටි"), QStringLiteral("බිස්කට්"),
+        QStringLiteral("තේ කොළ"), QStringLiteral("සහල්"), QStringLiteral("සීනි"), QStringLiteral("පොල් තෙල්"),
+        QStringLiteral("පරිප්පු"), QStringLiteral("சோப்"), QStringLiteral("பால் மா"), QStringLiteral("பிஸ்கட்"),
+        QStringLiteral("தேநீர்"), QStringLiteral("அரிசி"), QStringLiteral("தேங்காய் எண்ணெய்") };
+    QStringList rareBrands;
+    std::mt19937 rng { 2024 };
+
+    Shelf()
+    {
+        // Small makers: a made-up name each, about a dozen products apiece.
+        const QString letters = QStringLiteral("bcdfghklmnprstvwyz");
+        const QString vowels = QStringLiteral("aeiou");
+        for (int i = 0; i < 400; ++i) {
+            QString name;
+            for (int syllable = 0; syllable < 3; ++syllable)
+                name += QString(letters[pick(int(letters.size()))]) + vowels[pick(int(vowels.size()))];
+            name[0] = name[0].toUpper();
+            rareBrands << name;
+        }
+    }
+    int pick(int n) { return int(rng() % unsigned(n)); }
+    const QString &any(const QStringList &list) { return list[pick(int(list.size()))]; }
+
+    Product product(int i)
+    {
+        Product p;
+        p.id = i;
+        const int kind = pick(100);
+        if (kind < 10) {
+            p.name = any(local) + QLatin1Char(' ') + any(sizes);
+        } else {
+            const QString &brand = kind < 20 ? any(rareBrands) : any(brands);
+            p.name = QStringList({ brand, any(flavours), any(kinds), any(sizes) })
+                         .join(QLatin1Char(' '))
+                         .simplified();
+        }
+        p.sku = QStringLiteral("SKU-%1").arg(i, 5, 10, QLatin1Char('0'));
+        p.barcode
+            = QStringLiteral("479%1").arg(qlonglong(i) * 7919 % 10000000000LL, 10, 10, QLatin1Char('0'));
+        p.categoryId = i % 12;
+        p.priceCents = 100 + i;
+        p.stock = 50;
+        p.unit = QStringLiteral("pcs");
+        p.imageUrl = QStringLiteral("https://shop.example/images/products/%1.jpg").arg(i);
+        p.isActive = i % 50 != 0;
+        return p;
+    }
+
+    // What a cashier types, one search per key: the first 1 to 8 characters
+    // of a product's name, of a word inside names, or of a small maker's name.
+    std::vector<QString> typedQueries(const std::vector<Product> &products, int sessions)
+    {
+        std::vector<QString> queries;
+        for (int i = 0; i < sessions; ++i) {
+            const int kind = pick(100);
+            QString target;
+            if (kind < 50)
+                target = products[size_t(pick(int(products.size())))].name;
+            else if (kind < 75)
+                target = any(kinds);
+            else
+                target = any(rareBrands);
+            const QList<uint> chars = target.toUcs4();
+            for (qsizetype n = 1; n <= std::min<qsizetype>(8, chars.size()); ++n)
+                queries.push_back(
+                    QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), n));
+        }
+        return queries;
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -220,44 +331,85 @@ int main(int argc, char **argv)
     std::printf("CatalogRepo::replaceProducts 20k median %.1f ms, floor %.1f ms, ratio %.2f\n", median(replaceOurs),
                 median(replaceFloor), median(replaceOurs) / median(replaceFloor));
 
-    // 3. text search over 50,000 products.
+    // 3. text search over 50,000 products, as a cashier types, against the
+    // bare LIKE query on the same file (as the planner runs it now, and over
+    // the name index, as it ran before the search indexes).
+    Shelf shelf;
     many.clear();
     for (int i = 1; i <= 50000; ++i)
-        many.push_back(productNumber(i));
+        many.push_back(shelf.product(i));
     CatalogRepo::instance().replaceProducts(many);
-    const QString queries[] = {QStringLiteral("soap"), QStringLiteral("Product 123"), QStringLiteral("SKU-4999"),
-                               QStringLiteral("4790000012"), QStringLiteral("zzz")};
-    std::vector<double> searchMs;
-    for (int round = 0; round < 40; ++round) {
-        for (const QString &q : queries) {
+    const std::vector<QString> typed = shelf.typedQueries(many, 60);
+    Bare same(ours);
+    sqlite3_exec(same.db, "PRAGMA cache_size = -32000;", nullptr, nullptr, nullptr);
+    sqlite3_stmt *like
+        = same.prepare("SELECT * FROM products WHERE is_active = 1 AND (name LIKE ? OR sku LIKE ? OR "
+                       "barcode LIKE ?) ORDER BY name LIMIT 200");
+    sqlite3_stmt *likeByName = same.prepare("SELECT * FROM products INDEXED BY idx_products_name WHERE "
+                                            "is_active = 1 AND (name LIKE ? OR sku LIKE ? OR "
+                                            "barcode LIKE ?) ORDER BY name LIMIT 200");
+    auto bareRun = [](sqlite3_stmt *statement, const QString &query) {
+        const QByteArray pattern = ("%" + query + "%").toUtf8();
+        const auto t0 = Steady::now();
+        for (int i = 1; i <= 3; ++i)
+            sqlite3_bind_text(statement, i, pattern.constData(), -1, SQLITE_STATIC);
+        while (sqlite3_step(statement) == SQLITE_ROW) { }
+        sqlite3_reset(statement);
+        return msSince(t0);
+    };
+    std::vector<double> searchMs, likeMs, likeByNameMs, shortMs, longMs;
+    for (int round = 0; round < 3; ++round) {
+        for (const QString &q : typed) {
             const auto t0 = Steady::now();
             CatalogRepo::instance().products(std::nullopt, q);
-            searchMs.push_back(msSince(t0));
+            const double ms = msSince(t0);
+            searchMs.push_back(ms);
+            (q.toUcs4().size() < 3 ? shortMs : longMs).push_back(ms);
+            likeMs.push_back(bareRun(like, q));
+            likeByNameMs.push_back(bareRun(likeByName, q));
         }
     }
-    std::vector<double> bareSearchMs;
-    sqlite3_stmt *search = bare.prepare(
-        "SELECT * FROM products WHERE is_active = 1 AND (name LIKE ? OR sku LIKE ? OR barcode LIKE ?) "
-        "ORDER BY name LIMIT 200");
-    bareReplace(bare, many);
-    for (int round = 0; round < 40; ++round) {
-        for (const QString &q : queries) {
-            const QByteArray pattern = ("%" + q + "%").toUtf8();
+    std::printf(
+        "search 50k: %zu typed queries x 3 (%zu of 1-2 characters)\n", typed.size(), shortMs.size() / 3);
+    printSpread("CatalogRepo::products", searchMs, " (goal p95 <= 5 ms)");
+    printSpread("  of them 1-2 characters", shortMs);
+    printSpread("  of them 3-8 characters", longMs);
+    printSpread("bare LIKE, planner's choice", likeMs);
+    printSpread("bare LIKE over the name index", likeByNameMs);
+    sqlite3_finalize(like);
+    sqlite3_finalize(likeByName);
+
+    // The catalogue download's unit of work: a slice of 500 records written
+    // over the 50,000, as they are (most of a download) and renamed (the
+    // index's whole cost).
+    for (const bool renaming : { false, true }) {
+        std::vector<double> sliceMs;
+        for (int slice = 0; slice < 20; ++slice) {
+            std::vector<Product> records(many.begin() + slice * 2000, many.begin() + slice * 2000 + 500);
+            for (Product &p : records)
+                p.name += renaming ? QStringLiteral(" New") : QString();
             const auto t0 = Steady::now();
-            for (int i = 1; i <= 3; ++i)
-                sqlite3_bind_text(search, i, pattern.constData(), -1, SQLITE_STATIC);
-            while (sqlite3_step(search) == SQLITE_ROW) {
-            }
-            sqlite3_reset(search);
-            bareSearchMs.push_back(msSince(t0));
+            CatalogRepo::instance().replaceSlice(records);
+            sliceMs.push_back(msSince(t0));
         }
+        printSpread(
+            renaming ? "replaceSlice 500 of 50k, renamed" : "replaceSlice 500 of 50k, as they are", sliceMs);
     }
-    std::sort(bareSearchMs.begin(), bareSearchMs.end());
-    std::printf("bare search floor                p50 %.2f ms, p95 %.2f ms\n", bareSearchMs[bareSearchMs.size() / 2],
-                bareSearchMs[bareSearchMs.size() * 95 / 100]);
-    std::sort(searchMs.begin(), searchMs.end());
-    std::printf("CatalogRepo::products query 50k  p50 %.2f ms, p95 %.2f ms (goal p95 < 16 ms)\n",
-                searchMs[searchMs.size() / 2], searchMs[searchMs.size() * 95 / 100]);
+
+    // 4. a scan: the product by its barcode (or SKU) and onto the bill.
+    std::vector<double> scanMs;
+    Cart cart;
+    for (int i = 0; i < 500; ++i) {
+        const Product &p = many[size_t(shelf.pick(int(many.size())))];
+        const QString code = i % 5 == 0 ? *p.sku : *p.barcode;
+        const auto t0 = Steady::now();
+        const auto found = CatalogRepo::instance().byBarcode(code);
+        cart.add(*found, found->priceCents, std::nullopt, 1);
+        scanMs.push_back(msSince(t0));
+        if (cart.lineCount() == 30)
+            cart.clear();
+    }
+    printSpread("scan: byBarcode + Cart::add", scanMs, " (goal <= 2 ms)");
     Db::instance().close();
     return 0;
 }

@@ -133,6 +133,73 @@ const QString kHeldOrders = QStringLiteral(R"(CREATE TABLE held_orders (
   sent_to_kitchen_at TEXT
 ))");
 
+// Search and look-up helpers kept beside the versioned schema: made on every
+// open, so a file keeps exactly the plain tables and version other readers know.
+// The text index holds every trigram of name, SKU and barcode; the rows
+// themselves stay in products.
+const QString kSearch = QStringLiteral(R"(
+CREATE VIRTUAL TABLE IF NOT EXISTS products_fts USING fts5(
+  name, sku, barcode, content = 'products', content_rowid = 'id', tokenize = 'trigram case_sensitive 0');
+-- A product's words go in only while the index does not hold it and come out
+-- only while it does (products_fts_docsize has a row for each product held),
+-- so no write puts them in twice or takes them out twice, and a record written
+-- again with the same texts, as every catalogue download does, costs the
+-- index nothing.
+CREATE TRIGGER IF NOT EXISTS products_fts_insert AFTER INSERT ON products
+WHEN NOT EXISTS (SELECT 1 FROM products_fts_docsize WHERE id = new.id) BEGIN
+  INSERT INTO products_fts (rowid, name, sku, barcode) VALUES (new.id, new.name, new.sku, new.barcode);
+END;
+-- INSERT OR REPLACE takes the old row away without the delete trigger unless
+-- recursive triggers are on, so its words leave here, first, when they change.
+-- An INSERT OR IGNORE with new texts over an existing product would take them
+-- out and keep the row: products are not written that way.
+CREATE TRIGGER IF NOT EXISTS products_fts_replace BEFORE INSERT ON products BEGIN
+  INSERT INTO products_fts (products_fts, rowid, name, sku, barcode)
+    SELECT 'delete', id, name, sku, barcode FROM products
+    WHERE id = new.id AND (name IS NOT new.name OR sku IS NOT new.sku OR barcode IS NOT new.barcode)
+      AND EXISTS (SELECT 1 FROM products_fts_docsize WHERE id = new.id);
+END;
+CREATE TRIGGER IF NOT EXISTS products_fts_delete AFTER DELETE ON products
+WHEN EXISTS (SELECT 1 FROM products_fts_docsize WHERE id = old.id) BEGIN
+  INSERT INTO products_fts (products_fts, rowid, name, sku, barcode)
+    VALUES ('delete', old.id, old.name, old.sku, old.barcode);
+END;
+CREATE TRIGGER IF NOT EXISTS products_fts_update AFTER UPDATE OF id, name, sku, barcode ON products
+WHEN old.id IS NOT new.id OR old.name IS NOT new.name OR old.sku IS NOT new.sku OR old.barcode IS NOT new.barcode
+BEGIN
+  INSERT INTO products_fts (products_fts, rowid, name, sku, barcode)
+    SELECT 'delete', old.id, old.name, old.sku, old.barcode
+    WHERE EXISTS (SELECT 1 FROM products_fts_docsize WHERE id = old.id);
+  INSERT INTO products_fts (rowid, name, sku, barcode)
+    SELECT new.id, new.name, new.sku, new.barcode
+    WHERE NOT EXISTS (SELECT 1 FROM products_fts_docsize WHERE id = new.id);
+END;
+CREATE INDEX IF NOT EXISTS idx_products_sku ON products(sku);
+-- Everything a text search filters on, in name order: a search walks it and
+-- reads a product's row only once the product is in the answer.
+CREATE INDEX IF NOT EXISTS idx_products_search ON products(name, id, sku, barcode, category_id, is_active);
+)");
+
+bool exists(sql::Connection &connection, const QString &name)
+{
+    return !connection.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"), { name })
+                .isNull();
+}
+
+// A file whose products predate the index has them indexed once, when the
+// index is made.
+void addSearch(sql::Connection &connection)
+{
+    sql::Transaction tx(connection);
+    if (!exists(connection, QStringLiteral("products")))
+        return; // a newer file without it is left as it is
+    const bool fresh = !exists(connection, QStringLiteral("products_fts"));
+    connection.executeScript(kSearch);
+    if (fresh)
+        connection.execute(QStringLiteral("INSERT INTO products_fts (products_fts) VALUES ('rebuild')"));
+    tx.commit();
+}
+
 ServiceSlot<Db> registered;
 } // namespace
 
@@ -204,6 +271,7 @@ sql::Connection &Db::handle()
     QDir().mkpath(QFileInfo(file).absolutePath());
     auto connection = _openConnection(file);
     _migrate(*connection);
+    addSearch(*connection);
     m_connection = std::move(connection);
     return *m_connection;
 }

@@ -7,6 +7,34 @@
 namespace
 {
 ServiceSlot<CatalogRepo> registered;
+
+// Up to this many products holding the text, the search reads just those and
+// sorts them; a text found more often is answered sooner by walking the names
+// in order until the page is full.
+constexpr int64_t kFewMatches = 2000;
+
+// The trigram index finds a text of three characters or more; LIKE's "%" and
+// "_" would be taken there as plain characters.
+bool indexFinds(const QString &text)
+{
+    return text.toUcs4().size() >= 3 && !text.contains(QLatin1Char('%')) && !text.contains(QLatin1Char('_'));
+}
+
+// The text as one FTS5 phrase: quoted, so no character in it is an operator.
+QString phrase(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+bool fewMatches(sql::Connection &db, const QString &phrase)
+{
+    const QVariant count = db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM products_fts "
+                                                    "WHERE products_fts MATCH ? LIMIT ?)"),
+        { phrase, qlonglong(kFewMatches) });
+    return count.toLongLong() < kFewMatches;
+}
 } // namespace
 
 CatalogRepo::CatalogRepo()
@@ -24,26 +52,39 @@ CatalogRepo &CatalogRepo::instance()
     return registered.get("CatalogRepo");
 }
 
+// The index only picks candidates: the LIKE condition still decides, as its
+// ASCII-only case folding is narrower than the index's Unicode folding.
 std::vector<Product> CatalogRepo::products(std::optional<int64_t> categoryId, const QString &query, int64_t limit)
 {
-    QStringList conditions{QStringLiteral("is_active = 1")};
+    sql::Connection &db = Db::instance().handle();
+    QString where = QStringLiteral("is_active = 1");
     QVariantList args;
     if (categoryId) {
-        conditions << QStringLiteral("category_id = ?");
+        where += QStringLiteral(" AND category_id = ?");
         args << qlonglong(*categoryId);
     }
     const QString trimmed = query.trimmed();
     if (!trimmed.isEmpty()) {
-        conditions << QStringLiteral("(name LIKE ? OR sku LIKE ? OR barcode LIKE ?)");
+        where += QStringLiteral(" AND (name LIKE ? OR sku LIKE ? OR barcode LIKE ?)");
         const QString pattern = QLatin1Char('%') + trimmed + QLatin1Char('%');
         args << pattern << pattern << pattern;
     }
+    QString statement;
+    if (const QString match = phrase(trimmed); indexFinds(trimmed) && fewMatches(db, match)) {
+        statement
+            = QStringLiteral("SELECT * FROM products NOT INDEXED WHERE id IN (SELECT rowid FROM products_fts "
+                             "WHERE products_fts MATCH ?) AND ")
+            + where;
+        args.prepend(match);
+    } else {
+        // The names in order, read from the index alone until the page is full.
+        statement = QStringLiteral("SELECT * FROM products INDEXED BY idx_products_search WHERE ") + where;
+    }
+    // Names that tie come by id, as the name indexes keep them.
+    statement += QStringLiteral(" ORDER BY name, id LIMIT ?");
+    args << qlonglong(limit);
     std::vector<Product> list;
-    for (const sql::Row &row : Db::instance().handle().select(QStringLiteral("products"),
-                                                              {.where = conditions.join(QStringLiteral(" AND ")),
-                                                               .args = args,
-                                                               .orderBy = QStringLiteral("name"),
-                                                               .limit = limit}))
+    for (const sql::Row &row : db.query(statement, args))
         list.push_back(Product::fromRow(row));
     return list;
 }
@@ -59,8 +100,11 @@ std::vector<Category> CatalogRepo::categories()
 
 std::optional<Product> CatalogRepo::byBarcode(const QString &code)
 {
-    const auto rows = Db::instance().handle().select(
-        QStringLiteral("products"), {.where = QStringLiteral("barcode = ? OR sku = ?"), .args = {code, code}, .limit = 1});
+    const auto rows = Db::instance().handle().select(QStringLiteral("products"),
+        { .where = QStringLiteral("barcode = ? OR sku = ?"),
+            .args = { code, code },
+            .orderBy = QStringLiteral("id"),
+            .limit = 1 });
     if (rows.empty())
         return std::nullopt;
     return Product::fromRow(rows.front());

@@ -18,11 +18,13 @@ public:
     ~CatalogRepo();
     static CatalogRepo &instance();
 
-    // Active products, by name; `query` matches name, SKU or barcode (LIKE).
+    // Active products, by name (equal names by id); `query` matches name, SKU
+    // or barcode as LIKE does, "%" and "_" included.
     std::vector<Product> products(std::optional<int64_t> categoryId = std::nullopt,
                                   const QString &query = QString(), int64_t limit = 200);
     std::vector<Category> categories();
-    // Finds withdrawn products too: a scanned code must still be recognised.
+    // The product with the lowest id whose barcode or SKU is `code`. Finds
+    // withdrawn products too: a scanned code must still be recognised.
     std::optional<Product> byBarcode(const QString &code);
     int64_t productCount();
     // Overwrites each given record whole and adds new ones; deletes nothing.

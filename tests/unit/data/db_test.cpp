@@ -15,6 +15,11 @@ QStringList objectsInCreationOrder(sql::Connection &db)
     return names;
 }
 
+// Made on every open after the versioned schema, never part of it.
+const QStringList kSearchObjects = { "products_fts", "products_fts_data", "products_fts_idx",
+    "products_fts_docsize", "products_fts_config", "products_fts_insert", "products_fts_replace",
+    "products_fts_delete", "products_fts_update", "idx_products_sku", "idx_products_search" };
+
 } // namespace
 
 class DbTest : public DataTest {};
@@ -24,10 +29,11 @@ TEST_F(DbTest, ANewFileGetsEveryStatementInOrderAndVersionTwo)
     EXPECT_EQ(Db::instance().path(), pathOf("ilvara.db"));
     EXPECT_EQ(db().userVersion(), 2);
     EXPECT_EQ(objectsInCreationOrder(db()),
-              QStringList({"products", "idx_products_barcode", "idx_products_name", "categories", "customers",
-                           "idx_customers_phone", "sales", "idx_sales_synced", "idx_sales_created", "sale_items",
-                           "idx_sale_items_sale", "outbox", "idx_outbox_kind", "documents", "idx_documents_kind",
-                           "sms_log", "kv", "held_orders", "idx_held_label"}));
+        QStringList({ "products", "idx_products_barcode", "idx_products_name", "categories", "customers",
+            "idx_customers_phone", "sales", "idx_sales_synced", "idx_sales_created", "sale_items",
+            "idx_sale_items_sale", "outbox", "idx_outbox_kind", "documents", "idx_documents_kind", "sms_log",
+            "kv", "held_orders", "idx_held_label" })
+            + kSearchObjects);
     const QString products = db().scalar("SELECT sql FROM sqlite_master WHERE name = 'products'").toString();
     EXPECT_TRUE(products.contains("-- The size/colour matrix is kept whole")) << products.toStdString();
     EXPECT_EQ(db().scalar("PRAGMA foreign_keys").toInt(), 1);
@@ -48,8 +54,8 @@ TEST_F(DbTest, AVersionOneFileGainsHeldOrdersAndKeepsItsRows)
     EXPECT_EQ(db().scalar("SELECT name FROM products WHERE id = 7").toString(), "Tea");
     EXPECT_EQ(Db::instance().get("catalogue_synced_at"), "2025-01-01T10:00:00.000");
     const QStringList objects = objectsInCreationOrder(db());
-    EXPECT_EQ(objects.size(), 19);
-    EXPECT_EQ(objects.mid(17), QStringList({"held_orders", "idx_held_label"}));
+    EXPECT_EQ(objects.size(), 19 + kSearchObjects.size());
+    EXPECT_EQ(objects.mid(17, 2), QStringList({ "held_orders", "idx_held_label" }));
 }
 
 TEST_F(DbTest, ANewerFileIsOpenedAsItIsAndSetToVersionTwo)
