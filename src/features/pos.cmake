@@ -4,6 +4,8 @@ target_sources(app PRIVATE
     features/pos/product_entry.cpp features/pos/product_entry.h
     features/pos/tables_model.cpp features/pos/tables_model.h
     features/pos/pos_model.cpp features/pos/pos_model.h
+    features/pos/checkout_model.cpp features/pos/checkout_model.h
+    features/pos/sale_done_model.cpp features/pos/sale_done_model.h
 )
 target_include_directories(app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/features/pos)
 
@@ -14,5 +16,6 @@ qt_target_qml_sources(app
         features/pos/EmptyCatalogue.qml features/pos/CartBar.qml
         features/pos/VariantSheet.qml features/pos/WeightDialog.qml features/pos/SerialDialog.qml
         features/pos/HoldLabelDialog.qml features/pos/TablesPage.qml features/pos/OrderTile.qml
-        features/pos/CheckoutPage.qml features/pos/SalesHistoryPage.qml
+        features/pos/CheckoutPage.qml features/pos/CheckoutLine.qml features/pos/CheckoutTotals.qml
+        features/pos/MoneyDialog.qml features/pos/SaleDonePage.qml features/pos/SalesHistoryPage.qml
 )

@@ -5,6 +5,7 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QStandardPaths>
+#include <QTcpSocket>
 
 #include "app/ilvara_theme.h"
 #include "app/startup.h"
@@ -19,7 +20,9 @@
 #include "notifier.h"
 #include "prefs.h"
 #include "repo/catalog_repo.h"
+#include "repo/sales_repo.h"
 #include "secure_store.h"
+#include "services/printer_config.h"
 #include "session.h"
 #include "shop_type.h"
 #include "sync.h"
@@ -303,4 +306,63 @@ QStringList UiSupport::cartLines(QObject *cart)
                          .arg(item.priceCents);
     }
     return lines;
+}
+
+void UiSupport::attachCustomer(QObject *cart, const QString &name, const QString &phone)
+{
+    Customer customer;
+    customer.id = 7;
+    customer.name = name;
+    if (!phone.isEmpty())
+        customer.phone = phone;
+    if (auto *bill = qobject_cast<Cart *>(cart))
+        bill->setCustomer(customer);
+}
+
+QVariantMap UiSupport::lastSale()
+{
+    const std::vector<Sale> sales = SalesRepo::instance().recent(1);
+    if (sales.empty())
+        return {};
+    const Sale &sale = sales.front();
+    QStringList discounts;
+    for (const SaleItem &item : sale.items)
+        discounts << QString::number(item.discountCents);
+    return { { QStringLiteral("total"), qlonglong(sale.totalCents) },
+        { QStringLiteral("paid"), qlonglong(sale.paidCents) },
+        { QStringLiteral("change"), qlonglong(sale.changeCents) }, { QStringLiteral("method"), sale.method },
+        { QStringLiteral("discount"), qlonglong(sale.discountCents) },
+        { QStringLiteral("lineDiscounts"), discounts },
+        { QStringLiteral("customer"), sale.customerName.value_or(QString()) },
+        { QStringLiteral("reference"), sale.reference() } };
+}
+
+void UiSupport::startPrinter()
+{
+    if (!m_printer.isListening()) {
+        m_printer.listen(QHostAddress::LocalHost, 0);
+        connect(&m_printer, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_printer.nextPendingConnection()) {
+                auto received = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::readyRead, socket,
+                    [socket, received] { received->append(socket->readAll()); });
+                connect(socket, &QTcpSocket::disconnected, this, [this, socket, received] {
+                    received->append(socket->readAll());
+                    m_jobs.append(*received);
+                    socket->deleteLater();
+                });
+            }
+        });
+    }
+    m_jobs.clear();
+    PrinterConfig config;
+    config.kind = PrinterKind::network;
+    config.ip = QStringLiteral("127.0.0.1");
+    config.port = m_printer.serverPort();
+    config.save();
+}
+
+bool UiSupport::lastJobContains(const QString &text) const
+{
+    return !m_jobs.isEmpty() && m_jobs.last().contains(text.toLatin1());
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -75,6 +76,13 @@ public:
     Q_INVOKABLE void breakHeldBills(bool broken);
     // The bill's lines as "name × qty @ price" (qty in its shortest form).
     Q_INVOKABLE QStringList cartLines(QObject *cart);
+    Q_INVOKABLE void attachCustomer(QObject *cart, const QString &name, const QString &phone);
+    // The newest stored sale: total, paid, change, method, discount, customer.
+    Q_INVOKABLE QVariantMap lastSale();
+    // A network receipt printer on a loopback port, as the till's printer.
+    Q_INVOKABLE void startPrinter();
+    Q_INVOKABLE int printJobs() const { return m_jobs.size(); }
+    Q_INVOKABLE bool lastJobContains(const QString &text) const;
 
 private:
     UiSupport() = default;
@@ -86,4 +94,6 @@ private:
     QProcess m_server;
     QString m_address;
     int m_actionTaps = 0;
+    QTcpServer m_printer;
+    QList<QByteArray> m_jobs;
 };

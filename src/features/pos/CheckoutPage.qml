@@ -3,22 +3,70 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Ilvara
 
-// Checkout: the bill's total, and going back to the sell screen. Taking
-// the payment comes here next.
+// Checkout: adjust the bill, attach a customer, choose how it is paid and
+// take the payment. Keys: type the cash amount, Enter or F12 takes it,
+// Escape goes back with the bill as it is.
 Page {
     id: page
     objectName: "checkoutPage"
 
     property Cart cart
-    // Closed: true when the sale was taken.
+    readonly property CheckoutModel checkout: bill
+    // Closed: true when the sale was taken, false when the bill was cleared.
     signal closedWith(bool completed)
 
     function back() {
-        page.closedWith(false)
         page.StackView.view.pop()
+    }
+    function clearBill() {
+        bill.clear()
+        page.closedWith(false)
+        page.back()
+    }
+    function chooseMethod(value) {
+        bill.setMethod(value)
+        if (value === "cash") {
+            cash.text = ""
+            cash.forceActiveFocus()
+        }
+    }
+    function askAmount(key) {
+        if (key === "discount")
+            money.ask(qsTr("Discount on the whole bill"), "bill", -1)
+        else if (key === "tip")
+            money.ask(qsTr("Service charge"), "tip", -1)
+    }
+    // The completed screen closed: so does checkout, with the sale taken.
+    function saleFinished() {
+        const view = page.StackView.view
+        page.closedWith(true)
+        view.pop(null)
+    }
+
+    CheckoutModel {
+        id: bill
+        cart: page.cart
+    }
+
+    Connections {
+        target: bill
+        function onConfirmShort(message) {
+            shortDialog.message = message
+            shortDialog.open()
+        }
+        function onSaleStored() {
+            const done = page.StackView.view.push(saleDoneScreen, { checkout: bill })
+            done.finished.connect(page.saleFinished)
+        }
     }
 
     Keys.onEscapePressed: page.back()
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_F12) {
+            bill.complete()
+            event.accepted = true
+        }
+    }
 
     header: ToolBar {
         background: Rectangle {
@@ -35,18 +83,255 @@ Page {
                 onClicked: page.back()
             }
             Label {
+                objectName: "checkoutTitle"
                 Layout.fillWidth: true
-                text: qsTr("Checkout")
+                text: bill.title
                 font.pixelSize: 22
+                elide: Text.ElideRight
+            }
+            ToolButton {
+                objectName: "kitchenButton"
+                visible: bill.offersKitchen
+                enabled: !bill.busy
+                icon.source: "qrc:/Ilvara/app/icons/kitchen.svg"
+                Accessible.name: qsTr("Send order to kitchen")
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Send order to kitchen")
+                onClicked: bill.sendToKitchen()
+            }
+            ToolButton {
+                objectName: "clearBill"
+                text: qsTr("Clear")
+                enabled: page.cart ? !page.cart.isEmpty : false
+                Accessible.name: text
+                onClicked: page.clearBill()
             }
         }
     }
 
-    Label {
-        anchors.centerIn: parent
-        text: qsTr("Nothing here yet")
-        color: IlvaraTheme.onSurfaceVariant
+    Flickable {
+        anchors.fill: parent
+        contentHeight: body.implicitHeight + 24
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: body
+            x: Math.max(12, (parent.width - width) / 2)
+            width: Math.min(parent.width - 24, 720)
+            y: 8
+            spacing: 8
+
+            Repeater {
+                model: bill.lines
+                delegate: CheckoutLine {
+                    id: lineRow
+                    required property var modelData
+                    objectName: "line_" + lineRow.index
+                    Layout.fillWidth: true
+                    line: lineRow.modelData
+                    onMinus: bill.minus(lineRow.index) // qmllint disable unqualified
+                    onPlus: bill.plus(lineRow.index) // qmllint disable unqualified
+                    onDiscountRequested: money.ask(qsTr("Discount on this line"), "line", lineRow.index) // qmllint disable unqualified
+                }
+            }
+            MenuSeparator {
+                Layout.fillWidth: true
+            }
+            ItemDelegate {
+                objectName: "customerRow"
+                Layout.fillWidth: true
+                Accessible.name: bill.customerTitle
+                contentItem: RowLayout {
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            objectName: "customerName"
+                            text: bill.customerTitle
+                            font.pixelSize: 16
+                        }
+                        Label {
+                            text: bill.customerSubtitle
+                            color: IlvaraTheme.onSurfaceVariant
+                        }
+                    }
+                    ToolButton {
+                        objectName: "detachCustomer"
+                        visible: bill.hasCustomer
+                        icon.source: "qrc:/Ilvara/app/icons/close.svg"
+                        Accessible.name: qsTr("Clear")
+                        ToolTip.visible: hovered
+                        ToolTip.text: qsTr("Clear")
+                        onClicked: bill.detachCustomer()
+                    }
+                    Icon {
+                        visible: !bill.hasCustomer
+                        iconName: "chevron-right"
+                        color: IlvaraTheme.onSurfaceVariant
+                    }
+                }
+            }
+            MenuSeparator {
+                Layout.fillWidth: true
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Repeater {
+                    model: [{ value: "cash", label: qsTr("Cash") }, { value: "card", label: qsTr("Card") },
+                            { value: "credit", label: qsTr("Account") }]
+                    delegate: OutlinedButton {
+                        id: methodButton
+                        required property var modelData
+                        objectName: "method_" + methodButton.modelData.value
+                        text: methodButton.modelData.label
+                        selected: bill.method === methodButton.modelData.value // qmllint disable unqualified
+                        Accessible.name: text
+                        onClicked: page.chooseMethod(methodButton.modelData.value) // qmllint disable unqualified
+                    }
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                visible: bill.method === "cash"
+                spacing: 8
+                Label {
+                    text: qsTr("Cash received")
+                    color: cash.activeFocus ? IlvaraTheme.primary : IlvaraTheme.onSurfaceVariant
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label {
+                        text: "Rs. "
+                        font.pixelSize: 22
+                    }
+                    TextField {
+                        id: cash
+                        objectName: "cashField"
+                        Layout.fillWidth: true
+                        font.pixelSize: 22
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        Accessible.name: qsTr("Cash received")
+                        onTextEdited: bill.setCashText(cash.text)
+                        onAccepted: bill.complete()
+                    }
+                }
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Repeater {
+                        model: bill.tenders
+                        delegate: Button {
+                            id: chip
+                            required property var modelData
+                            required property int index
+                            objectName: "tender_" + chip.index
+                            text: chip.modelData.label
+                            font.capitalization: Font.MixedCase
+                            focusPolicy: Qt.TabFocus
+                            Accessible.name: text
+                            onClicked: {
+                                cash.text = chip.modelData.field // qmllint disable unqualified
+                                bill.setCashText(chip.modelData.field) // qmllint disable unqualified
+                                cash.forceActiveFocus() // qmllint disable unqualified
+                            }
+                        }
+                    }
+                }
+            }
+            CheckoutTotals {
+                Layout.fillWidth: true
+                checkout: bill
+                onRowTapped: (key) => page.askAmount(key)
+            }
+        }
     }
 
-    Component.onCompleted: page.forceActiveFocus()
+    footer: Pane {
+        padding: 12
+        background: Rectangle {
+            color: IlvaraTheme.surface
+        }
+        Button {
+            objectName: "takeButton"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            implicitHeight: 56
+            highlighted: true
+            enabled: !bill.busy
+            text: bill.busy ? "" : bill.takeText
+            font.pixelSize: 18
+            font.capitalization: Font.MixedCase
+            Accessible.name: bill.takeText
+            ToolTip.visible: hovered
+            ToolTip.text: bill.takeText + " (F12)"
+            onClicked: bill.complete()
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: bill.busy
+                visible: running
+                height: 32
+                width: 32
+            }
+        }
+    }
+
+    MoneyDialog {
+        id: money
+        onApplied: (purpose, line, amount) => {
+            if (purpose === "bill")
+                bill.applyBillDiscount(amount)
+            else if (purpose === "tip")
+                bill.applyTip(amount)
+            else
+                bill.applyLineDiscount(line, amount)
+        }
+        onClosed: cash.forceActiveFocus()
+    }
+
+    TillDialog {
+        id: shortDialog
+        objectName: "shortDialog"
+        property string message
+        title: qsTr("Less than the total")
+        onOpened: shortText.forceActiveFocus()
+        onClosed: cash.forceActiveFocus()
+
+        Label {
+            id: shortText
+            width: parent.width
+            text: shortDialog.message
+            wrapMode: Text.Wrap
+            Keys.onReturnPressed: recordIt.clicked()
+            Keys.onEnterPressed: recordIt.clicked()
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "shortGoBack"
+                text: qsTr("Go back")
+                flat: true
+                Accessible.name: text
+                onClicked: shortDialog.close()
+            }
+            Button {
+                id: recordIt
+                objectName: "shortRecord"
+                text: qsTr("Record it")
+                highlighted: true
+                Accessible.name: text
+                onClicked: {
+                    shortDialog.answer()
+                    bill.recordShort()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: saleDoneScreen
+        SaleDonePage {}
+    }
+
+    Component.onCompleted: cash.forceActiveFocus()
 }

@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ilvara
+
+// The sale is stored: its amount, change and reference; the receipt prints
+// at once and can be printed again, saved, shared or texted. Enter, Escape
+// and "Next sale" close it.
+Page {
+    id: page
+    objectName: "saleDonePage"
+
+    property CheckoutModel checkout
+    readonly property SaleDoneModel done: done
+    signal finished()
+
+    function next() {
+        page.finished()
+    }
+
+    SaleDoneModel {
+        id: done
+        checkout: page.checkout
+    }
+
+    Keys.onReturnPressed: page.next()
+    Keys.onEnterPressed: page.next()
+    Keys.onEscapePressed: page.next()
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 640)
+        spacing: 12
+
+        Icon {
+            Layout.alignment: Qt.AlignHCenter
+            iconName: "check-circle"
+            size: 88
+            color: IlvaraTheme.primary
+        }
+        Label {
+            objectName: "doneTotal"
+            Layout.alignment: Qt.AlignHCenter
+            text: done.totalText
+            font.pixelSize: 44
+            font.bold: true
+        }
+        Label {
+            objectName: "doneChange"
+            Layout.alignment: Qt.AlignHCenter
+            visible: text !== ""
+            text: done.changeText
+            font.pixelSize: 24
+        }
+        Label {
+            objectName: "doneReference"
+            Layout.alignment: Qt.AlignHCenter
+            text: done.reference
+            color: IlvaraTheme.onSurfaceVariant
+        }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            visible: done.pendingSync
+            text: qsTr("Saved on this phone — it will sync")
+            font.pixelSize: 12
+            color: IlvaraTheme.onSurfaceVariant
+        }
+        Label {
+            objectName: "doneStatus"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            visible: text !== ""
+            text: done.status
+            wrapMode: Text.Wrap
+            color: done.printed ? IlvaraTheme.primary : IlvaraTheme.error
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            OutlinedButton {
+                objectName: "printButton"
+                enabled: !done.busy
+                text: done.printLabel
+                icon.source: "qrc:/Ilvara/app/icons/print.svg"
+                Accessible.name: text
+                onClicked: done.printReceipt()
+            }
+            OutlinedButton {
+                objectName: "pdfButton"
+                enabled: !done.busy
+                text: done.pdfLabel
+                icon.source: "qrc:/Ilvara/app/icons/pdf.svg"
+                Accessible.name: text
+                onClicked: done.savePdf(false)
+            }
+            OutlinedButton {
+                objectName: "shareButton"
+                enabled: !done.busy
+                text: qsTr("Share")
+                icon.source: "qrc:/Ilvara/app/icons/share.svg"
+                Accessible.name: text
+                onClicked: done.savePdf(true)
+            }
+        }
+        Button {
+            objectName: "nextSale"
+            Layout.fillWidth: true
+            implicitHeight: 56
+            highlighted: true
+            text: qsTr("Next sale")
+            font.capitalization: Font.MixedCase
+            font.pixelSize: 18
+            Accessible.name: text
+            onClicked: page.next()
+        }
+    }
+
+    // The receipt prints as soon as the screen is up.
+    Component.onCompleted: {
+        page.forceActiveFocus()
+        done.printReceipt()
+    }
+}

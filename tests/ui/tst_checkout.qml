@@ -1,0 +1,249 @@
+import QtQuick
+import QtTest
+import Ilvara
+import IlvaraTest
+
+// Checkout and the completed screen, from the sell screen, against a real
+// database and, where it prints, a printer listening on a loopback port.
+Item {
+    id: stage
+    width: 1100
+    height: 760
+
+    TestCase {
+        id: testCase
+        name: "Checkout"
+        when: windowShown
+
+        Component {
+            id: homeComponent
+            HomePage {
+                width: 1100
+                height: 760
+            }
+        }
+
+        property var home: null
+        property var pos: null
+
+        function initTestCase() {
+            TestSupport.reset()
+            TestSupport.fetchCatalogue()
+            // 123.00, 3.00 and 200.00: easy totals.
+            TestSupport.putProduct(JSON.stringify({ id: 9101, name: "Tea Set", barcode: "9101", price: 12300,
+                stock: 10, is_active: true }))
+            TestSupport.putProduct(JSON.stringify({ id: 9102, name: "Bun", barcode: "9102", price: 300,
+                stock: 10, is_active: true }))
+            TestSupport.putProduct(JSON.stringify({ id: 9103, name: "Cake", barcode: "9103", price: 20000,
+                stock: 10, is_active: true }))
+        }
+
+        function init() {
+            TestSupport.reset()
+            TestSupport.clearHeld()
+            TestSupport.setFeatures([], true)
+            home = createTemporaryObject(homeComponent, stage)
+            pos = findChild(home, "posPage").pos
+            tryVerify(() => findChild(home, "searchField").activeFocus, 2000)
+        }
+
+        function stack() {
+            return findChild(home, "homeStack")
+        }
+        function settled(depth) {
+            tryCompare(stack(), "depth", depth)
+            tryCompare(stack(), "busy", false)
+        }
+        function scan(code) {
+            for (const ch of code)
+                keyClick(ch)
+            keyClick(Qt.Key_Return)
+        }
+        function type(text) {
+            for (const ch of text)
+                keyClick(ch)
+        }
+        function openCheckout() {
+            keyClick(Qt.Key_F12)
+            settled(2)
+            const page = findChild(home, "checkoutPage")
+            tryVerify(() => findChild(page, "cashField").activeFocus)
+            return page
+        }
+        function amount(page, key) {
+            const label = findChild(page, "amount_" + key)
+            return label ? label.text : null
+        }
+        function finishOnDonePage() {
+            settled(3)
+            const done = findChild(home, "saleDonePage")
+            tryVerify(() => done.done.status !== "")
+            keyClick(Qt.Key_Return)
+            settled(1)
+            return done
+        }
+
+        function test_cash_with_change_by_keyboard_alone() {
+            scan("9101")
+            const page = openCheckout()
+            compare(findChild(page, "takeButton").text, "Take Rs. 123.00")
+            type("150")
+            compare(amount(page, "change"), "Rs. 27.00")
+            keyClick(Qt.Key_Return)
+            settled(3)
+            const done = findChild(home, "saleDonePage")
+            compare(findChild(done, "doneTotal").text, "Rs. 123.00")
+            compare(findChild(done, "doneChange").text, "Change Rs. 27.00")
+            const sale = TestSupport.lastSale()
+            compare([sale.total, sale.paid, sale.change, sale.method], [12300, 15000, 2700, "cash"])
+            compare(findChild(done, "doneReference").text, sale.reference)
+            // No printer set up: the printer's own sentence, and the sale stands.
+            tryCompare(done.done, "status", "No printer set up yet — open Settings ▸ Printer.")
+            compare(findChild(done, "printButton").text, "Print")
+            keyClick(Qt.Key_Return)
+            settled(1)
+            compare(TestSupport.cartLines(pos.cart), [])
+            verify(findChild(home, "searchField").activeFocus)
+        }
+
+        function test_short_cash_asks_first() {
+            scan("9101")
+            const page = openCheckout()
+            type("100")
+            keyClick(Qt.Key_Return)
+            const ask = findChild(page, "shortDialog")
+            tryCompare(ask, "opened", true)
+            compare(ask.message, "Tendered Rs. 100.00 against Rs. 123.00. Record it anyway?")
+            mouseClick(findChild(ask, "shortGoBack"))
+            tryCompare(ask, "visible", false)
+            compare(stack().depth, 2)
+            keyClick(Qt.Key_Return)
+            tryCompare(ask, "opened", true)
+            keyClick(Qt.Key_Return)
+            finishOnDonePage()
+            const sale = TestSupport.lastSale()
+            compare([sale.paid, sale.change], [10000, 0])
+        }
+
+        function test_card_as_the_last_step_and_account_needs_a_customer() {
+            scan("9101")
+            let page = openCheckout()
+            type("150")
+            mouseClick(findChild(page, "method_card"))
+            compare(findChild(page, "cashField").visible, false)
+            mouseClick(findChild(page, "takeButton"))
+            finishOnDonePage()
+            let sale = TestSupport.lastSale()
+            compare([sale.method, sale.paid, sale.change], ["card", 12300, 0])
+
+            scan("9101")
+            page = openCheckout()
+            mouseClick(findChild(page, "method_credit"))
+            mouseClick(findChild(page, "takeButton"))
+            compare(Notifier.message, "An account sale needs a customer.")
+            compare(stack().depth, 2)
+            TestSupport.attachCustomer(pos.cart, "Nimal Perera", "0771234567")
+            compare(findChild(page, "customerName").text, "Nimal Perera")
+            mouseClick(findChild(page, "takeButton"))
+            finishOnDonePage()
+            sale = TestSupport.lastSale()
+            compare([sale.method, sale.paid, sale.change, sale.customer], ["credit", 0, 0, "Nimal Perera"])
+        }
+
+        function test_line_discount_is_clamped_and_minus_removes_the_last() {
+            scan("9102")
+            scan("9102")
+            const page = openCheckout()
+            const line = findChild(page, "line_0")
+            mouseClick(line, line.width / 3, line.height / 2, Qt.RightButton)
+            const money = findChild(page, "moneyDialog")
+            tryCompare(money, "opened", true)
+            type("5")
+            keyClick(Qt.Key_Return)
+            tryCompare(money, "visible", false)
+            compare(findChild(page, "line_0").line.subtitle, "Rs. 3.00 each  ·  -Rs. 5.00")
+            const again = findChild(page, "line_0")
+            mouseClick(again, again.width / 3, again.height / 2, Qt.RightButton)
+            tryCompare(money, "opened", true)
+            type("10")
+            keyClick(Qt.Key_Return)
+            tryCompare(money, "visible", false)
+            compare(findChild(page, "line_0").line.subtitle, "Rs. 3.00 each  ·  -Rs. 6.00")
+            mouseClick(findChild(page, "minus_0"))
+            compare(findChild(page, "qty_0").text, "1")
+            mouseClick(findChild(page, "minus_0"))
+            compare(TestSupport.cartLines(pos.cart), [])
+            mouseClick(findChild(page, "checkoutBack"))
+            settled(1)
+        }
+
+        function test_back_keeps_the_bill_and_the_tip_row_follows_the_shop_type() {
+            scan("9101")
+            let page = openCheckout()
+            compare(findChild(page, "total_tip"), null)
+            keyClick(Qt.Key_Escape)
+            settled(1)
+            compare(TestSupport.cartLines(pos.cart), ["Tea Set × 1 @ 12300"])
+            TestSupport.setShopType("restaurant")
+            page = openCheckout()
+            tryVerify(() => findChild(page, "total_tip") !== null)
+            compare(amount(page, "tip"), "Add")
+            mouseClick(findChild(page, "total_tip"))
+            const money = findChild(page, "moneyDialog")
+            tryCompare(money, "opened", true)
+            type("10")
+            keyClick(Qt.Key_Return)
+            tryCompare(money, "visible", false)
+            compare(amount(page, "tip"), "Rs. 10.00")
+            compare(amount(page, "total"), "Rs. 133.00")
+        }
+
+        function test_the_chips_for_a_total_of_two_hundred() {
+            scan("9103")
+            const page = openCheckout()
+            const labels = []
+            for (let i = 0; findChild(page, "tender_" + i) !== null; ++i)
+                labels.push(findChild(page, "tender_" + i).text)
+            compare(labels, ["Exact", "500.00", "1,000.00", "5,000.00"])
+            mouseClick(findChild(page, "tender_1"))
+            compare(findChild(page, "cashField").text, "500.00")
+            compare(amount(page, "change"), "Rs. 300.00")
+        }
+
+        function test_a_kitchen_ticket_for_table_five_and_a_receipt_printed() {
+            TestSupport.startPrinter()
+            TestSupport.setShopType("restaurant")
+            compare(findChild(home, "kitchenButton"), null)
+            scan("9102")
+            keyClick(Qt.Key_F6)
+            const hold = findChild(home, "holdLabelDialog")
+            tryCompare(hold, "opened", true)
+            findChild(hold, "holdLabelField").text = "5"
+            keyClick(Qt.Key_Return)
+            tryCompare(hold, "visible", false)
+            keyClick(Qt.Key_F4)
+            settled(2)
+            keyClick(Qt.Key_Return)
+            settled(1)
+            const page = openCheckout()
+            compare(findChild(page, "checkoutTitle").text, "Table 5")
+            verify(findChild(page, "kitchenButton").visible)
+            mouseClick(findChild(page, "kitchenButton"))
+            tryCompare(Notifier, "message", "Sent to printer")
+            tryVerify(() => TestSupport.printJobs() === 1)
+            verify(TestSupport.lastJobContains("Table 5"))
+
+            mouseClick(findChild(page, "method_card"))
+            mouseClick(findChild(page, "takeButton"))
+            settled(3)
+            const done = findChild(home, "saleDonePage")
+            tryCompare(done.done, "status", "Printed")
+            compare(findChild(done, "printButton").text, "Print again")
+            tryVerify(() => TestSupport.printJobs() === 2)
+            verify(TestSupport.lastJobContains(TestSupport.lastSale().reference))
+            keyClick(Qt.Key_Return)
+            settled(1)
+            compare(TestSupport.heldLabels(), [])
+        }
+    }
+}
