@@ -18,6 +18,7 @@
 #include "services/doc_store.h"
 #include "services/docs.h"
 #include "services/exports.h"
+#include "services/sms.h"
 #include "services/thermal_printer.h"
 #include "session.h"
 #include "shop_type.h"
@@ -52,6 +53,7 @@ AppServices::AppServices(Paths paths)
     , m_docStore(std::make_unique<DocStore>())
     , m_docs(std::make_unique<Docs>())
     , m_exports(std::make_unique<Exports>())
+    , m_sms(std::make_unique<Sms>())
 {
     m_db->setPath(m_paths.database);
     // The theme reads the system's palette, which only a GUI application

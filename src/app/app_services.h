@@ -21,6 +21,7 @@ class SalesRepo;
 class SecureStore;
 class Session;
 class Shop;
+class Sms;
 class Sync;
 class ThermalPrinter;
 
@@ -67,4 +68,5 @@ private:
     std::unique_ptr<DocStore> m_docStore;
     std::unique_ptr<Docs> m_docs;
     std::unique_ptr<Exports> m_exports;
+    std::unique_ptr<Sms> m_sms;
 };

@@ -118,6 +118,24 @@ void sellingScreens(QQuickWindow *window, const QDir &folder, const QString &suf
     save(window, folder, QStringLiteral("tables") + suffix);
     click(window, "tablesBack");
     settle(600);
+
+    // Checkout with a customer, the short-payment question, the completed sale.
+    click(window, "checkoutButton");
+    settle(600);
+    support.attachCustomer(pos->property("cart").value<QObject *>(), QStringLiteral("Nimal Perera"),
+                           QStringLiteral("077 123 4567"));
+    set(window, "cashField", "text", QStringLiteral("2,000"));
+    QObject *checkout = find(window, "checkoutPage")->property("checkout").value<QObject *>();
+    call(checkout, "setCashText", QStringLiteral("2,000"));
+    save(window, folder, QStringLiteral("checkout") + suffix);
+    call(checkout, "setCashText", QStringLiteral("1,000"));
+    call(checkout, "complete");
+    save(window, folder, QStringLiteral("checkout-short") + suffix);
+    click(window, "shortRecord");
+    settle(800);
+    save(window, folder, QStringLiteral("sale-done") + suffix);
+    click(window, "nextSale");
+    settle(600);
     QMetaObject::invokeMethod(pos, "checkoutClosed", Q_ARG(bool, true));
     support.clearHeld();
     Notifier::instance().dismiss();
