@@ -100,6 +100,9 @@ Item {
             // No printer set up: the printer's own sentence, and the sale stands.
             tryCompare(done.done, "status", "No printer set up yet — open Settings ▸ Printer.")
             compare(findChild(done, "printButton").text, "Print")
+            // A walk-in sale has no number to text.
+            mouseClick(findChild(done, "smsButton"))
+            compare(Notifier.message, "This sale has no customer phone number.")
             keyClick(Qt.Key_Return)
             settled(1)
             compare(TestSupport.cartLines(pos.cart), [])
@@ -143,9 +146,17 @@ Item {
             compare(Notifier.message, "An account sale needs a customer.")
             compare(stack().depth, 2)
             TestSupport.attachCustomer(pos.cart, "Nimal Perera", "0771234567")
+            TestSupport.fetchCatalogue() // signs in for real: the gateway wants the server's token
             compare(findChild(page, "customerName").text, "Nimal Perera")
             mouseClick(findChild(page, "takeButton"))
-            finishOnDonePage()
+            settled(3)
+            // The receipt by SMS through the demo server's gateway.
+            const done = findChild(home, "saleDonePage")
+            tryVerify(() => !done.done.busy)
+            mouseClick(findChild(done, "smsButton"))
+            tryCompare(Notifier, "message", "Message sent", 10000)
+            keyClick(Qt.Key_Return)
+            settled(1)
             sale = TestSupport.lastSale()
             compare([sale.method, sale.paid, sale.change, sale.customer], ["credit", 0, 0, "Nimal Perera"])
         }

@@ -123,7 +123,7 @@ void sellingScreens(QQuickWindow *window, const QDir &folder, const QString &suf
     click(window, "checkoutButton");
     settle(600);
     support.attachCustomer(pos->property("cart").value<QObject *>(), QStringLiteral("Nimal Perera"),
-                           QStringLiteral("077 123 4567"));
+        QStringLiteral("077 123 4567"));
     set(window, "cashField", "text", QStringLiteral("2,000"));
     QObject *checkout = find(window, "checkoutPage")->property("checkout").value<QObject *>();
     call(checkout, "setCashText", QStringLiteral("2,000"));

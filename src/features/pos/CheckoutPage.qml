@@ -296,7 +296,8 @@ Page {
         property string message
         title: qsTr("Less than the total")
         onOpened: shortText.forceActiveFocus()
-        onClosed: cash.forceActiveFocus()
+        // "Record it" goes on to the completed screen, which takes the keyboard itself.
+        onCancelled: cash.forceActiveFocus()
 
         Label {
             id: shortText

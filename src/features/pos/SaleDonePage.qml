@@ -101,6 +101,14 @@ Page {
                 Accessible.name: text
                 onClicked: done.savePdf(true)
             }
+            OutlinedButton {
+                objectName: "smsButton"
+                enabled: !done.busy
+                text: qsTr("SMS")
+                icon.source: "qrc:/Ilvara/app/icons/sms.svg"
+                Accessible.name: text
+                onClicked: done.sms()
+            }
         }
         Button {
             objectName: "nextSale"

@@ -11,6 +11,7 @@
 #include "services/doc_store.h"
 #include "services/docs.h"
 #include "services/receipt.h"
+#include "services/sms.h"
 #include "services/thermal_printer.h"
 #include "user_error.h"
 
@@ -121,6 +122,39 @@ void SaleDoneModel::_savePdf(bool share)
         Notifier::instance().notify(t(QStringLiteral("Could not save the PDF")) + QStringLiteral(": ")
             + userMessage(std::current_exception()));
     }
+    _setBusy(false);
+}
+
+void SaleDoneModel::sms()
+{
+    if (!m_sale || m_busy)
+        return;
+    if (!m_sale->customerPhone || m_sale->customerPhone->trimmed().isEmpty()) {
+        Notifier::instance().notify(t(QStringLiteral("This sale has no customer phone number.")));
+        return;
+    }
+    _sms();
+}
+
+QCoro::Task<> SaleDoneModel::_sms()
+{
+    QPointer<SaleDoneModel> self(this);
+    _setBusy(true);
+    const Sale sale = *m_sale;
+    Sms &sms = Sms::instance();
+    QString told;
+    try {
+        const SmsResult result = co_await sms.send(
+            sms.receiptSent(sale.reference(), sale.totalCents), *sale.customerPhone, sale.offlineUuid);
+        told = result.detail.value_or(
+            t(result.ok ? QStringLiteral("Message sent") : QStringLiteral("Message did not send")));
+    } catch (...) {
+        // Nothing may fail unheard, not even what the message service did not foresee.
+        told = userMessage(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    Notifier::instance().notify(told);
     _setBusy(false);
 }
 

@@ -50,6 +50,8 @@ public:
 
     Q_INVOKABLE void printReceipt();
     Q_INVOKABLE void savePdf(bool share = false);
+    // The receipt by text message to the sale's customer.
+    Q_INVOKABLE void sms();
 
 signals:
     void changed();
@@ -57,6 +59,7 @@ signals:
 private:
     QCoro::Task<> _print();
     void _savePdf(bool share);
+    QCoro::Task<> _sms();
     void _setBusy(bool busy);
 
     CheckoutModel *m_checkout = nullptr;
