@@ -30,7 +30,7 @@ Item {
             TestSupport.reset()
             TestSupport.fetchCatalogue()
             // 123.00, 3.00 and 200.00: easy totals.
-            TestSupport.putProduct(JSON.stringify({ id: 9101, name: "Tea Set", barcode: "9101", price: 12300,
+            TestSupport.putProduct(JSON.stringify({ id: 9101, name: "Cup Set", barcode: "9101", price: 12300,
                 stock: 10, is_active: true }))
             TestSupport.putProduct(JSON.stringify({ id: 9102, name: "Bun", barcode: "9102", price: 300,
                 stock: 10, is_active: true }))
@@ -145,7 +145,16 @@ Item {
             mouseClick(findChild(page, "takeButton"))
             compare(Notifier.message, "An account sale needs a customer.")
             compare(stack().depth, 2)
-            TestSupport.attachCustomer(pos.cart, "Nimal Perera", "0771234567")
+            // The customer from the picker.
+            mouseClick(findChild(page, "customerRow"))
+            settled(3)
+            const picker = findChild(home, "customerPickerPage")
+            for (const ch of "nimal")
+                keyClick(ch)
+            tryVerify(() => findChild(picker, "customer_0") !== null && findChild(picker, "customer_1") === null, 2000)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            settled(2)
             TestSupport.fetchCatalogue() // signs in for real: the gateway wants the server's token
             compare(findChild(page, "customerName").text, "Nimal Perera")
             mouseClick(findChild(page, "takeButton"))
@@ -194,7 +203,7 @@ Item {
             compare(findChild(page, "total_tip"), null)
             keyClick(Qt.Key_Escape)
             settled(1)
-            compare(TestSupport.cartLines(pos.cart), ["Tea Set × 1 @ 12300"])
+            compare(TestSupport.cartLines(pos.cart), ["Cup Set × 1 @ 12300"])
             TestSupport.setShopType("restaurant")
             page = openCheckout()
             tryVerify(() => findChild(page, "total_tip") !== null)

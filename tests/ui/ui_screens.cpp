@@ -6,8 +6,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+
+#include <memory>
 
 #include "i18n.h"
 #include "network/api.h"
@@ -141,6 +144,27 @@ void sellingScreens(QQuickWindow *window, const QDir &folder, const QString &suf
     Notifier::instance().dismiss();
 }
 
+// The customer picker over the whole window, and its new-customer dialog.
+void customerPickerScreens(
+    QQmlEngine &engine, QQuickWindow *window, const QDir &folder, const QString &suffix)
+{
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Ilvara/features/cem/CustomerPickerPage.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    auto *page = qobject_cast<QQuickItem *>(object.get());
+    if (!page)
+        qFatal("The customer picker did not load: %s", qPrintable(component.errorString()));
+    page->setParentItem(window->contentItem());
+    page->setSize(window->contentItem()->size());
+    page->setZ(100);
+    save(window, folder, QStringLiteral("customer-picker") + suffix);
+
+    call(page, "addCustomer");
+    set(window, "newCustomerName", "text", QStringLiteral("Amal Perera"));
+    set(window, "newCustomerPhone", "text", QStringLiteral("077 765 4321"));
+    save(window, folder, QStringLiteral("customer-picker-new") + suffix);
+    call(find(window, "newCustomerDialog"), "close");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -201,6 +225,7 @@ int main(int argc, char *argv[])
             save(window, folder, QStringLiteral("home-sign-in-needed") + suffix);
             Notifier::instance().dismiss();
             support.clearOutbox();
+            customerPickerScreens(engine, window, folder, suffix);
             window->close();
         }
     }

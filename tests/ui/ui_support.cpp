@@ -15,11 +15,14 @@
 #include "connectivity.h"
 #include "db.h"
 #include "desktop_platform.h"
+#include "features/cem/customer_picker_model.h"
 #include "held_orders.h"
 #include "i18n.h"
+#include "network/api.h"
 #include "notifier.h"
 #include "prefs.h"
 #include "repo/catalog_repo.h"
+#include "repo/customer_repo.h"
 #include "repo/sales_repo.h"
 #include "secure_store.h"
 #include "services/printer_config.h"
@@ -45,6 +48,15 @@ private:
 };
 
 TestConnectivity *g_connectivity = nullptr;
+
+QVariantMap customerMap(const Customer &customer)
+{
+    return { { QStringLiteral("id"), qlonglong(customer.id) }, { QStringLiteral("name"), customer.name },
+        { QStringLiteral("phone"),
+            customer.phone ? QVariant(*customer.phone) : QVariant::fromValue(nullptr) },
+        { QStringLiteral("creditCents"), qlonglong(customer.creditCents) },
+        { QStringLiteral("dueCents"), qlonglong(customer.dueCents) } };
+}
 
 QMutex g_warningsLock;
 QStringList g_warnings;
@@ -365,4 +377,45 @@ void UiSupport::startPrinter()
 bool UiSupport::lastJobContains(const QString &text) const
 {
     return !m_jobs.isEmpty() && m_jobs.last().contains(text.toLatin1());
+}
+
+void UiSupport::putCustomer(const QString &json)
+{
+    CustomerRepo::instance().replaceAll(
+        { Customer::fromJson(nlohmann::ordered_json::parse(json.toStdString())) });
+}
+
+QVariantList UiSupport::localCustomers(const QString &query)
+{
+    QVariantList list;
+    for (const Customer &customer : CustomerRepo::instance().search(query))
+        list << customerMap(customer);
+    return list;
+}
+
+QVariantList UiSupport::serverCustomers()
+{
+    const nlohmann::ordered_json answer = syncWait(Api::instance().get(QStringLiteral("/pos/customers")));
+    QVariantList list;
+    for (const nlohmann::ordered_json &customer : answer.at("customers"))
+        list << customerMap(Customer::fromJson(customer));
+    return list;
+}
+
+QVariantMap UiSupport::chosenCustomer(QObject *picker)
+{
+    auto *model = qobject_cast<CustomerPickerModel *>(picker);
+    if (!model || !model->chosen())
+        return {};
+    return customerMap(*model->chosen());
+}
+
+QVariantList UiSupport::outboxRows()
+{
+    QVariantList rows;
+    for (const sql::Row &row :
+        Db::instance().handle().select(QStringLiteral("outbox"), { .orderBy = QStringLiteral("id") }))
+        rows << QVariantMap { { QStringLiteral("kind"), row.value(QStringLiteral("kind")) },
+            { QStringLiteral("payload"), row.value(QStringLiteral("payload")) } };
+    return rows;
 }

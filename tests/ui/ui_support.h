@@ -84,6 +84,18 @@ public:
     Q_INVOKABLE int printJobs() const { return m_jobs.size(); }
     Q_INVOKABLE bool lastJobContains(const QString &text) const;
 
+    // The customer picker's world. A customer given as the server sends it,
+    // stored on this till only.
+    Q_INVOKABLE void putCustomer(const QString &json);
+    // Customers as id, name, phone (null when none), creditCents and dueCents:
+    // those the picker's search finds here, those the server has, and the one
+    // a picker hands back, read as the screen that opened it reads it.
+    Q_INVOKABLE QVariantList localCustomers(const QString &query);
+    Q_INVOKABLE QVariantList serverCustomers();
+    Q_INVOKABLE QVariantMap chosenCustomer(QObject *picker);
+    // The outbox as kind and payload (the JSON text as stored), oldest first.
+    Q_INVOKABLE QVariantList outboxRows();
+
 private:
     UiSupport() = default;
     void _startServer();

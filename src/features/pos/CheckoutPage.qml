@@ -36,6 +36,10 @@ Page {
         else if (key === "tip")
             money.ask(qsTr("Service charge"), "tip", -1)
     }
+    function pickCustomer() {
+        const picker = page.StackView.view.push(pickerScreen)
+        picker.chosen.connect(bill.attachChosen)
+    }
     // The completed screen closed: so does checkout, with the sale taken.
     function saleFinished() {
         const view = page.StackView.view
@@ -142,6 +146,7 @@ Page {
                 objectName: "customerRow"
                 Layout.fillWidth: true
                 Accessible.name: bill.customerTitle
+                onClicked: page.pickCustomer()
                 contentItem: RowLayout {
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -330,9 +335,18 @@ Page {
     }
 
     Component {
+        id: pickerScreen
+        CustomerPickerPage {}
+    }
+    Component {
         id: saleDoneScreen
         SaleDonePage {}
     }
 
+    // Back from the customer picker: the cash field has the keyboard again.
+    onVisibleChanged: {
+        if (page.visible && bill.method === "cash")
+            cash.forceActiveFocus()
+    }
     Component.onCompleted: cash.forceActiveFocus()
 }

@@ -222,6 +222,17 @@ void CheckoutModel::detachCustomer()
         m_cart->setCustomer(std::nullopt);
 }
 
+void CheckoutModel::attachChosen(CustomerPickerModel *picker)
+{
+    if (!m_cart || !picker || !picker->chosen())
+        return;
+    Customer customer = *picker->chosen();
+    // A customer made offline carries the phone as typed, possibly empty.
+    if (customer.phone && customer.phone->trimmed().isEmpty())
+        customer.phone.reset();
+    m_cart->setCustomer(customer);
+}
+
 void CheckoutModel::clear()
 {
     if (m_cart)

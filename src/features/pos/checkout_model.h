@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "cart.h"
+#include "customer_picker_model.h"
 #include "models/sale.h"
 
 // Checkout: the bill's lines, customer, payment and totals, and taking the
@@ -69,6 +70,8 @@ public:
     Q_INVOKABLE void applyBillDiscount(const QString &amount);
     Q_INVOKABLE void applyTip(const QString &amount);
     Q_INVOKABLE void detachCustomer();
+    // The customer picker closed with a choice: attach it to the bill.
+    Q_INVOKABLE void attachChosen(CustomerPickerModel *picker);
     Q_INVOKABLE void clear();
     // "Take": refuses, asks `confirmShort`, or stores the sale.
     Q_INVOKABLE void complete();
