@@ -7,7 +7,6 @@
 #include "i18n.h"
 #include "money.h"
 #include "notifier.h"
-#include "product_tiles.h"
 #include "repo/sales_repo.h"
 #include "services/receipt.h"
 #include "services/thermal_printer.h"
@@ -84,10 +83,9 @@ QVariantList CheckoutModel::lines() const
             = AppConfig::formatMoney(item.priceCents) + QLatin1Char(' ') + t(QStringLiteral("each"));
         if (item.discountCents >= 1)
             subtitle += QStringLiteral("  ·  -") + AppConfig::formatMoney(item.discountCents);
-        rows.append(
-            QVariantMap { { QStringLiteral("name"), item.name }, { QStringLiteral("subtitle"), subtitle },
-                { QStringLiteral("qty"), ProductTiles::quantityText(item.qty) },
-                { QStringLiteral("amount"), Money::format(item.lineCents()) } });
+        rows.append(QVariantMap { { QStringLiteral("name"), item.name },
+            { QStringLiteral("subtitle"), subtitle }, { QStringLiteral("qty"), quantityText(item.qty) },
+            { QStringLiteral("amount"), Money::format(item.lineCents()) } });
     }
     return rows;
 }

@@ -9,7 +9,7 @@
 #include "i18n.h"
 #include "models/sale.h"
 #include "notifier.h"
-#include "product_tiles.h"
+#include "services/receipt.h"
 #include "shop_type.h"
 
 namespace
@@ -51,7 +51,7 @@ std::optional<QString> variantLabel(const QVariantMap &variant)
 QString stockValueText(const QVariant &stock)
 {
     if (isNumber(stock))
-        return ProductTiles::quantityText(stock.toDouble());
+        return quantityText(stock.toDouble());
     return stock.toString();
 }
 

@@ -1,9 +1,10 @@
 #include "product_tiles.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "app_config.h"
 #include "i18n.h"
+#include "services/receipt.h"
 #include "shop_type.h"
 
 ProductTiles::ProductTiles(QObject *parent)
@@ -21,13 +22,6 @@ const Product *ProductTiles::at(int row) const
     if (row < 0 || row >= count())
         return nullptr;
     return &m_products[size_t(row)];
-}
-
-QString ProductTiles::quantityText(double value)
-{
-    if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15)
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 QString ProductTiles::stockText(const Product &product)

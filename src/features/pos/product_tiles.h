@@ -34,8 +34,6 @@ public:
 
     // "Out of stock", or the stock and "in stock"; empty for untracked products.
     static QString stockText(const Product &product);
-    // A quantity without decimals when whole, else in its shortest decimal form.
-    static QString quantityText(double value);
 
 signals:
     void countChanged();
