@@ -44,36 +44,19 @@ Page {
         }
     }
 
-    header: ToolBar {
-        background: Rectangle {
-            color: IlvaraTheme.surface
-        }
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "customerPickerBack"
-                icon.source: "qrc:/Ilvara/app/icons/arrow-back.svg"
-                Accessible.name: qsTr("Go back")
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Go back")
-                onClicked: page.back()
-            }
-            Label {
-                objectName: "customerPickerTitle"
-                Layout.fillWidth: true
-                text: pickerModel.title
-                font.pixelSize: 22
-                elide: Text.ElideRight
-            }
-            ToolButton {
-                objectName: "newCustomerButton"
-                enabled: !pickerModel.busy
-                icon.source: "qrc:/Ilvara/features/cem/icons/person-add.svg"
-                Accessible.name: qsTr("New customer")
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("New customer") + " (Ctrl+N)"
-                onClicked: page.addCustomer()
-            }
+    header: ScreenHeader {
+        title: pickerModel.title
+        backObjectName: "customerPickerBack"
+        titleObjectName: "customerPickerTitle"
+        onBack: page.back()
+        ToolButton {
+            objectName: "newCustomerButton"
+            enabled: !pickerModel.busy
+            icon.source: "qrc:/Ilvara/features/cem/icons/person-add.svg"
+            Accessible.name: qsTr("New customer")
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("New customer") + " (Ctrl+N)"
+            onClicked: page.addCustomer()
         }
     }
 

@@ -30,23 +30,9 @@ Page {
         Page {
             id: settingsPage
             objectName: "settingsScreen"
-            header: ToolBar {
-                background: Rectangle { color: IlvaraTheme.surface }
-                RowLayout {
-                    anchors.fill: parent
-                    ToolButton {
-                        icon.source: "qrc:/Ilvara/app/icons/arrow-back.svg"
-                        Accessible.name: qsTr("Go back")
-                        ToolTip.visible: hovered
-                        ToolTip.text: qsTr("Go back")
-                        onClicked: settingsPage.StackView.view.pop()
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                        text: qsTr("Settings")
-                        font.pixelSize: 20
-                    }
-                }
+            header: ScreenHeader {
+                title: qsTr("Settings")
+                onBack: settingsPage.StackView.view.pop()
             }
             Label {
                 anchors.centerIn: parent

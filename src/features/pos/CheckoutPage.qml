@@ -72,44 +72,27 @@ Page {
         }
     }
 
-    header: ToolBar {
-        background: Rectangle {
-            color: IlvaraTheme.surface
+    header: ScreenHeader {
+        title: bill.title
+        backObjectName: "checkoutBack"
+        titleObjectName: "checkoutTitle"
+        onBack: page.back()
+        ToolButton {
+            objectName: "kitchenButton"
+            visible: bill.offersKitchen
+            enabled: !bill.busy
+            icon.source: "qrc:/Ilvara/app/icons/kitchen.svg"
+            Accessible.name: qsTr("Send order to kitchen")
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Send order to kitchen")
+            onClicked: bill.sendToKitchen()
         }
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "checkoutBack"
-                icon.source: "qrc:/Ilvara/app/icons/arrow-back.svg"
-                Accessible.name: qsTr("Go back")
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Go back")
-                onClicked: page.back()
-            }
-            Label {
-                objectName: "checkoutTitle"
-                Layout.fillWidth: true
-                text: bill.title
-                font.pixelSize: 22
-                elide: Text.ElideRight
-            }
-            ToolButton {
-                objectName: "kitchenButton"
-                visible: bill.offersKitchen
-                enabled: !bill.busy
-                icon.source: "qrc:/Ilvara/app/icons/kitchen.svg"
-                Accessible.name: qsTr("Send order to kitchen")
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Send order to kitchen")
-                onClicked: bill.sendToKitchen()
-            }
-            ToolButton {
-                objectName: "clearBill"
-                text: qsTr("Clear")
-                enabled: page.cart ? !page.cart.isEmpty : false
-                Accessible.name: text
-                onClicked: page.clearBill()
-            }
+        ToolButton {
+            objectName: "clearBill"
+            text: qsTr("Clear")
+            enabled: page.cart ? !page.cart.isEmpty : false
+            Accessible.name: text
+            onClicked: page.clearBill()
         }
     }
 

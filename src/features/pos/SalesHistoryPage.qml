@@ -10,25 +10,9 @@ Page {
 
     Keys.onEscapePressed: page.StackView.view.pop()
 
-    header: ToolBar {
-        background: Rectangle {
-            color: IlvaraTheme.surface
-        }
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                icon.source: "qrc:/Ilvara/app/icons/arrow-back.svg"
-                Accessible.name: qsTr("Go back")
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Go back")
-                onClicked: page.StackView.view.pop()
-            }
-            Label {
-                Layout.fillWidth: true
-                text: qsTr("Sales history")
-                font.pixelSize: 22
-            }
-        }
+    header: ScreenHeader {
+        title: qsTr("Sales history")
+        onBack: page.StackView.view.pop()
     }
 
     Label {

@@ -31,35 +31,18 @@ Page {
         }
     }
 
-    header: ToolBar {
-        background: Rectangle {
-            color: IlvaraTheme.surface
-        }
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "tablesBack"
-                icon.source: "qrc:/Ilvara/app/icons/arrow-back.svg"
-                Accessible.name: qsTr("Go back")
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Go back")
-                onClicked: page.back()
-            }
-            Label {
-                objectName: "tablesTitle"
-                Layout.fillWidth: true
-                text: tables.title
-                font.pixelSize: 22
-                elide: Text.ElideRight
-            }
-            ToolButton {
-                objectName: "tablesRefresh"
-                icon.source: "qrc:/Ilvara/app/icons/refresh.svg"
-                Accessible.name: qsTr("Refresh")
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Refresh") + " (F5)"
-                onClicked: tables.load()
-            }
+    header: ScreenHeader {
+        title: tables.title
+        backObjectName: "tablesBack"
+        titleObjectName: "tablesTitle"
+        onBack: page.back()
+        ToolButton {
+            objectName: "tablesRefresh"
+            icon.source: "qrc:/Ilvara/app/icons/refresh.svg"
+            Accessible.name: qsTr("Refresh")
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Refresh") + " (F5)"
+            onClicked: tables.load()
         }
     }
 
