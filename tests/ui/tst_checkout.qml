@@ -265,5 +265,35 @@ Item {
             settled(1)
             compare(TestSupport.heldLabels(), [])
         }
+
+        // The drawer opens after the receipt of a cash sale, never for a card sale.
+        function test_the_cash_drawer_opens_for_cash_only() {
+            TestSupport.startPrinter()
+            TestSupport.setDrawer(true)
+            scan("9102")
+            let page = openCheckout()
+            mouseClick(findChild(page, "method_card"))
+            mouseClick(findChild(page, "takeButton"))
+            settled(3)
+            let done = findChild(home, "saleDonePage")
+            tryCompare(done.done, "status", "Printed")
+            wait(200) // a pulse would follow the receipt straight away
+            compare(TestSupport.printJobs(), 1)
+            verify(!TestSupport.jobIsDrawerPulse(0))
+            keyClick(Qt.Key_Return)
+            settled(1)
+
+            scan("9102")
+            page = openCheckout()
+            type("5")
+            keyClick(Qt.Key_Return)
+            settled(3)
+            done = findChild(home, "saleDonePage")
+            tryCompare(done.done, "status", "Printed")
+            tryVerify(() => TestSupport.printJobs() === 3)
+            verify(!TestSupport.jobIsDrawerPulse(1))
+            verify(TestSupport.jobIsDrawerPulse(2))
+            TestSupport.setDrawer(false)
+        }
     }
 }

@@ -6,6 +6,7 @@
 #include <QQuickStyle>
 #include <QStandardPaths>
 #include <QTcpSocket>
+#include <QUrl>
 
 #include "app/ilvara_theme.h"
 #include "app/startup.h"
@@ -15,6 +16,7 @@
 #include "connectivity.h"
 #include "db.h"
 #include "desktop_platform.h"
+#include "escpos_renderer.h"
 #include "features/cem/customer_picker_model.h"
 #include "held_orders.h"
 #include "i18n.h"
@@ -26,8 +28,10 @@
 #include "repo/sales_repo.h"
 #include "secure_store.h"
 #include "services/printer_config.h"
+#include "services/thermal_printer.h"
 #include "session.h"
 #include "shop_type.h"
+#include "sqlite/connection.h"
 #include "sync.h"
 #include "sync_wait.h"
 
@@ -124,13 +128,13 @@ void UiSupport::shutdown()
     }
 }
 
-void UiSupport::_startServer()
+void UiSupport::_startServer(int port)
 {
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
     m_server.start(QStringLiteral(DEMO_SERVER),
-                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_serverData.path(),
-                    QStringLiteral("--owner-email"), ownerEmail(), QStringLiteral("--owner-password"),
-                    ownerPassword(), QStringLiteral("--pin"), pin()});
+        { QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"), m_serverData.path(),
+            QStringLiteral("--owner-email"), ownerEmail(), QStringLiteral("--owner-password"),
+            ownerPassword(), QStringLiteral("--pin"), pin() });
     if (!m_server.waitForStarted(10000))
         qFatal("The demo server did not start: %s", qPrintable(m_server.errorString()));
     while (!m_server.canReadLine() && m_server.waitForReadyRead(15000)) {
@@ -346,7 +350,7 @@ QVariantMap UiSupport::lastSale()
         { QStringLiteral("discount"), qlonglong(sale.discountCents) },
         { QStringLiteral("lineDiscounts"), discounts },
         { QStringLiteral("customer"), sale.customerName.value_or(QString()) },
-        { QStringLiteral("reference"), sale.reference() } };
+        { QStringLiteral("reference"), sale.reference() }, { QStringLiteral("uuid"), sale.offlineUuid } };
 }
 
 void UiSupport::startPrinter()
@@ -377,6 +381,33 @@ void UiSupport::startPrinter()
 bool UiSupport::lastJobContains(const QString &text) const
 {
     return !m_jobs.isEmpty() && m_jobs.last().contains(text.toLatin1());
+}
+
+void UiSupport::setDrawer(bool opens)
+{
+    PrinterConfig config = PrinterConfig::load();
+    config.drawer = opens;
+    config.save();
+}
+
+bool UiSupport::jobIsDrawerPulse(int index) const
+{
+    return index >= 0 && index < m_jobs.size() && m_jobs[index] == ThermalPrinter::drawerPulse();
+}
+
+QString UiSupport::lastJobBarcode() const
+{
+    if (m_jobs.isEmpty())
+        return {};
+    const QString path = m_home.filePath(QStringLiteral("roll.png"));
+    const int dots = PrinterConfig::load().paperMm == 58 ? 384 : 576;
+    if (!renderEscpos(m_jobs.last(), dots).save(path))
+        return {};
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), { QStringLiteral("--raw"), QStringLiteral("-q"), path });
+    if (!zbar.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
 }
 
 void UiSupport::putCustomer(const QString &json)
@@ -418,4 +449,29 @@ QVariantList UiSupport::outboxRows()
         rows << QVariantMap { { QStringLiteral("kind"), row.value(QStringLiteral("kind")) },
             { QStringLiteral("payload"), row.value(QStringLiteral("payload")) } };
     return rows;
+}
+
+void UiSupport::stopServer()
+{
+    m_server.terminate();
+    if (!m_server.waitForFinished(5000))
+        m_server.kill();
+}
+
+void UiSupport::startServer()
+{
+    if (m_server.state() == QProcess::NotRunning)
+        _startServer(QUrl(m_address).port());
+}
+
+int UiSupport::serverSaleCount(const QStringList &offlineUuids)
+{
+    auto server = sql::Connection::open(m_serverData.filePath(QStringLiteral("demo-server.db")), false);
+    if (offlineUuids.isEmpty())
+        return server->scalar(QStringLiteral("SELECT COUNT(*) FROM sales")).toInt();
+    int count = 0;
+    for (const QString &uuid : offlineUuids)
+        count += server->scalar(QStringLiteral("SELECT COUNT(*) FROM sales WHERE offline_uuid = ?"), { uuid })
+                     .toInt();
+    return count;
 }

@@ -83,6 +83,11 @@ public:
     Q_INVOKABLE void startPrinter();
     Q_INVOKABLE int printJobs() const { return m_jobs.size(); }
     Q_INVOKABLE bool lastJobContains(const QString &text) const;
+    // The printer opens the cash drawer after a cash sale.
+    Q_INVOKABLE void setDrawer(bool opens);
+    Q_INVOKABLE bool jobIsDrawerPulse(int index) const;
+    // The barcode on the last roll, drawn as the printer would and read back by zbarimg.
+    Q_INVOKABLE QString lastJobBarcode() const;
 
     // The customer picker's world. A customer given as the server sends it,
     // stored on this till only.
@@ -96,9 +101,16 @@ public:
     // The outbox as kind and payload (the JSON text as stored), oldest first.
     Q_INVOKABLE QVariantList outboxRows();
 
+    // The demo server going away and coming back on the same address with
+    // the same data.
+    Q_INVOKABLE void stopServer();
+    Q_INVOKABLE void startServer();
+    // How many sales the server stores: all of them, or those with these offline ids.
+    Q_INVOKABLE int serverSaleCount(const QStringList &offlineUuids = {});
+
 private:
     UiSupport() = default;
-    void _startServer();
+    void _startServer(int port = 0);
 
     QTemporaryDir m_home;
     std::unique_ptr<AppServices> m_services;

@@ -59,6 +59,7 @@ Page {
             color: IlvaraTheme.onSurfaceVariant
         }
         Label {
+            objectName: "donePending"
             Layout.alignment: Qt.AlignHCenter
             visible: done.pendingSync
             text: qsTr("Saved on this phone — it will sync")
