@@ -2,6 +2,7 @@
 
 #include <QTcpSocket>
 
+#include "i18n.h"
 #include "platform/signal_wait.h"
 #include "printer_exception.h"
 
@@ -16,16 +17,17 @@ PrinterException failure(const QTcpSocket &socket, const QString &host, int port
     case QAbstractSocket::SocketTimeoutError:
     case QAbstractSocket::NetworkError:
         return PrinterException(
-            QStringLiteral("No answer from %1:%2. Same WiFi as the printer?").arg(host).arg(port));
+            t(QStringLiteral("No answer from {}:{}. Same WiFi as the printer?"), { host, port }));
     default:
-        return PrinterException(QStringLiteral("Network printer error: ") + socket.errorString());
+        return PrinterException(
+            t(QStringLiteral("Network printer error")) + QStringLiteral(": ") + socket.errorString());
     }
 }
 
 PrinterException stalled()
 {
     return PrinterException(
-        QStringLiteral("The printer stopped taking the receipt. Check it has paper and is switched on."));
+        t(QStringLiteral("The printer stopped taking the receipt. Check it has paper and is switched on.")));
 }
 
 bool settled(const QTcpSocket &socket)
@@ -38,8 +40,8 @@ bool settled(const QTcpSocket &socket)
 QCoro::Task<> NetworkPrinter::send(QString host, int port, QByteArray bytes, int stallLimitMs)
 {
     if (port < 1 || port > 65535)
-        throw PrinterException(
-            QStringLiteral("Network printer error: %1 is not a port number (1 to 65535).").arg(port));
+        throw PrinterException(t(QStringLiteral("Network printer error")) + QStringLiteral(": ")
+            + t(QStringLiteral("{} is not a port number (1 to 65535)."), { port }));
 
     // The system's own connection time-out applies; no limit of our own.
     QTcpSocket socket;

@@ -11,6 +11,7 @@
 #include <zint.h>
 
 #include "escpos/generator.h"
+#include "i18n.h"
 #include "network_printer.h"
 #include "platform/installed_printers.h"
 #include "service_slot.h"
@@ -204,7 +205,7 @@ QCoro::Task<> ThermalPrinter::send(QByteArray bytes, std::optional<PrinterConfig
 {
     const PrinterConfig config = given ? *given : this->config();
     if (!config.configured())
-        throw PrinterException(QStringLiteral("No printer set up yet — open Settings ▸ Printer."));
+        throw PrinterException(t(QStringLiteral("No printer set up yet — open Settings ▸ Printer.")));
 
     switch (config.kind) {
     case PrinterKind::windows:
@@ -225,16 +226,18 @@ QCoro::Task<> ThermalPrinter::send(QByteArray bytes, std::optional<PrinterConfig
     try {
         if (!bluetooth.isConnected(*config.mac)) {
             if (!co_await bluetooth.connectTo(*config.mac))
-                throw PrinterException(QStringLiteral("Could not reach the printer. Is it on and paired?"));
+                throw PrinterException(
+                    t(QStringLiteral("Could not reach the printer. Is it on and paired?")));
         }
         if (!co_await bluetooth.write(bytes))
-            throw PrinterException(QStringLiteral("The printer refused the job."));
+            throw PrinterException(t(QStringLiteral("The printer refused the job.")));
     } catch (const PrinterException &) {
         throw;
     } catch (const BluetoothError &error) {
-        throw PrinterException(QStringLiteral("Bluetooth error: ") + error.message());
+        throw PrinterException(t(QStringLiteral("Bluetooth error")) + QStringLiteral(": ") + error.message());
     } catch (const std::exception &error) {
-        throw PrinterException(QStringLiteral("Bluetooth error: ") + QString::fromUtf8(error.what()));
+        throw PrinterException(
+            t(QStringLiteral("Bluetooth error")) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
     }
 }
 
@@ -243,12 +246,12 @@ QCoro::Task<QList<BluetoothDevice>> ThermalPrinter::pairedPrinters()
     BluetoothPrinting &bluetooth = BluetoothPrinting::instance();
     try {
         if (!co_await bluetooth.isOn())
-            throw PrinterException(QStringLiteral("Turn Bluetooth on first."));
+            throw PrinterException(t(QStringLiteral("Turn Bluetooth on first.")));
         co_return co_await bluetooth.pairedDevices();
     } catch (const PrinterException &) {
         throw;
     } catch (const BluetoothError &error) {
-        throw PrinterException(QStringLiteral("Bluetooth error: ") + error.message());
+        throw PrinterException(t(QStringLiteral("Bluetooth error")) + QStringLiteral(": ") + error.message());
     }
 }
 

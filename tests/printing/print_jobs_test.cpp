@@ -4,6 +4,7 @@
 #include "run_task.h"
 #include <gtest/gtest.h>
 
+#include "i18n.h"
 #include "loopback_printer.h"
 #include "platform/bluetooth_printing.h"
 #include "platform/installed_printers.h"
@@ -122,6 +123,12 @@ TEST_F(PrintJobsTest, WithoutAPrinterEveryJobSaysSo)
     EXPECT_EQ(failureOf(printer.openDrawer()), message);
     EXPECT_EQ(failureOf(printer.printReceipt(receipt(QStringLiteral("cash")))), message);
     EXPECT_TRUE(installed->jobs.isEmpty());
+
+    // The cashier reads it in the till's language.
+    I18n::instance().setCode(QStringLiteral("ta"));
+    const QString tamil = failureOf(printer.testPage());
+    I18n::instance().setCode(QStringLiteral("en"));
+    EXPECT_EQ(tamil, QStringLiteral("இன்னும் அச்சுப்பொறி அமைக்கப்படவில்லை — அமைப்புகள் ▸ அச்சுப்பொறி திறக்கவும்."));
 }
 
 TEST_F(PrintJobsTest, CopiesThenTheDrawerOnlyAfterACashSale)

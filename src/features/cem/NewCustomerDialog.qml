@@ -53,10 +53,9 @@ TillDialog {
             Accessible.name: text
             onClicked: dialog.close()
         }
-        Button {
+        FilledButton {
             objectName: "newCustomerAdd"
             text: qsTr("Add")
-            highlighted: true
             Accessible.name: text
             onClicked: dialog.submit()
         }

@@ -129,12 +129,11 @@ Page {
                 }
             }
 
-            Button {
+            FilledButton {
                 id: signIn
                 objectName: "signInButton"
                 Layout.fillWidth: true
                 implicitHeight: IlvaraTheme.buttonHeight
-                highlighted: true
                 enabled: !login.busy
                 text: login.busy ? "" : qsTr("Sign in")
                 Accessible.name: qsTr("Sign in")

@@ -241,12 +241,11 @@ Page {
         background: Rectangle {
             color: IlvaraTheme.surface
         }
-        Button {
+        FilledButton {
             objectName: "takeButton"
             anchors.left: parent.left
             anchors.right: parent.right
             implicitHeight: 56
-            highlighted: true
             enabled: !bill.busy
             text: bill.busy ? "" : bill.takeText
             font.pixelSize: 18
@@ -303,11 +302,10 @@ Page {
                 Accessible.name: text
                 onClicked: shortDialog.close()
             }
-            Button {
+            FilledButton {
                 id: recordIt
                 objectName: "shortRecord"
                 text: qsTr("Record it")
-                highlighted: true
                 Accessible.name: text
                 onClicked: {
                     shortDialog.answer()

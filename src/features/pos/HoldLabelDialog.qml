@@ -44,11 +44,10 @@ TillDialog {
             Accessible.name: text
             onClicked: dialog.close()
         }
-        Button {
+        FilledButton {
             objectName: "holdConfirm"
             text: qsTr("Hold")
             Accessible.name: text
-            highlighted: true
             onClicked: dialog.submit()
         }
     }

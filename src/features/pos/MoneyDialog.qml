@@ -51,10 +51,9 @@ TillDialog {
             Accessible.name: text
             onClicked: dialog.close()
         }
-        Button {
+        FilledButton {
             objectName: "moneyApply"
             text: qsTr("Apply")
-            highlighted: true
             Accessible.name: text
             onClicked: dialog.apply()
         }

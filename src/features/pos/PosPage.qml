@@ -203,11 +203,10 @@ Page {
                 Accessible.name: text
                 onClicked: replaceDialog.close()
             }
-            Button {
+            FilledButton {
                 id: replaceOpen
                 objectName: "replaceOpen"
                 text: qsTr("Open")
-                highlighted: true
                 Accessible.name: text
                 onClicked: {
                     replaceDialog.answer()

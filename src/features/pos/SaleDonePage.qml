@@ -111,11 +111,10 @@ Page {
                 onClicked: done.sms()
             }
         }
-        Button {
+        FilledButton {
             objectName: "nextSale"
             Layout.fillWidth: true
             implicitHeight: 56
-            highlighted: true
             text: qsTr("Next sale")
             font.capitalization: Font.MixedCase
             font.pixelSize: 18

@@ -53,11 +53,10 @@ TillDialog {
             Accessible.name: text
             onClicked: dialog.submit("")
         }
-        Button {
+        FilledButton {
             objectName: "serialAdd"
             text: qsTr("Add")
             Accessible.name: text
-            highlighted: true
             onClicked: dialog.submit(field.text)
         }
     }

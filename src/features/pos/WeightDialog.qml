@@ -65,11 +65,10 @@ TillDialog {
             Accessible.name: text
             onClicked: dialog.close()
         }
-        Button {
+        FilledButton {
             objectName: "weightAdd"
             text: qsTr("Add")
             Accessible.name: text
-            highlighted: true
             enabled: dialog.entry ? dialog.entry.weightReady : false
             onClicked: dialog.submit()
         }

@@ -1,0 +1,164 @@
+// "Take" at a till that has already stored 100,000 sales: from the call that
+// takes the payment until the first frame of the completed screen is drawn
+// (the save, the outbox row and building the screen included; printing runs
+// after it and is not waited for), against a bare SalesRepo::save of the same
+// bill. Goal: Take ≤ 50 ms.
+//   scripts/test-env build/bench/checkout_bench
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include "app/app_services.h"
+#include "app/startup.h"
+#include "cart.h"
+#include "db.h"
+#include "desktop_platform.h"
+#include "prefs.h"
+#include "repo/sales_repo.h"
+
+namespace
+{
+
+using Steady = std::chrono::steady_clock;
+
+constexpr int kStoredSales = 100000;
+constexpr int kRounds = 40;
+
+double msSince(Steady::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+}
+
+void report(const char *what, std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    const auto at = [&](double share) { return times[size_t(share * double(times.size() - 1))]; };
+    std::printf("%-40s n=%3zu  p50 %6.2f ms  p95 %6.2f ms  max %6.2f ms\n", what, times.size(), at(0.5),
+        at(0.95), times.back());
+}
+
+// A year and more of trade, written straight into the tables in one go.
+void storeOldSales()
+{
+    Db::instance().handle().executeScript(QStringLiteral(R"(
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
+INSERT INTO sales (offline_uuid, invoice_no, subtotal_cents, total_cents, paid_cents, method, cashier,
+                   created_at, synced_at)
+SELECT printf('old-%06d', i), printf('INV-%06d', i), 29500, 29500, 30000, 'cash', 'Owner',
+       strftime('%Y-%m-%dT%H:%M:%S.000', 'now', printf('-%d minutes', i * 5)),
+       strftime('%Y-%m-%dT%H:%M:%S.000', 'now', printf('-%d minutes', i * 5 - 1))
+FROM n;
+INSERT INTO sale_items (sale_local_id, product_id, name, qty, price_cents, total_cents)
+SELECT local_id, 1, 'Ceylon Tea 400 g', 2, 11500, 23000 FROM sales;
+INSERT INTO sale_items (sale_local_id, product_id, name, qty, price_cents, total_cents)
+SELECT local_id, 2, 'Bun', 1, 6500, 6500 FROM sales;
+COMMIT;
+)")
+                                              .arg(kStoredSales));
+}
+
+void fill(Cart &cart)
+{
+    Product tea;
+    tea.id = 1;
+    tea.name = QStringLiteral("Ceylon Tea 400 g");
+    tea.priceCents = 11500;
+    Product bun;
+    bun.id = 2;
+    bun.name = QStringLiteral("Bun");
+    bun.priceCents = 6500;
+    cart.clear();
+    cart.add(tea, tea.priceCents, std::nullopt, 2);
+    cart.add(bun, bun.priceCents, std::nullopt, 1);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QTemporaryDir home;
+    registerDesktopPlatform();
+    AppServices services(
+        { home.filePath(QStringLiteral("prefs.json")), home.filePath(QStringLiteral("ilvara.db")) });
+    Prefs::instance().open(services.paths().preferences);
+    storeOldSales();
+
+    Cart cart;
+    std::vector<double> bare;
+    for (int round = 0; round < kRounds; ++round) {
+        fill(cart);
+        const Sale sale = cart.toSale();
+        const auto start = Steady::now();
+        SalesRepo::instance().save(sale);
+        bare.push_back(msSince(start));
+    }
+
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QQmlApplicationEngine engine;
+    Startup::prepareEngine(engine);
+    engine.rootContext()->setContextProperty(QStringLiteral("benchCart"), &cart);
+    // Without the slide between screens: the frame drawn first is then the
+    // completed screen in place, not the start of an animation.
+    engine.loadData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Ilvara
+        ApplicationWindow {
+            width: 1366; height: 800; visible: true
+            function restart() { stack.clear(); stack.push(checkoutScreen, { cart: benchCart }) }
+            StackView {
+                id: stack
+                objectName: "stack"
+                anchors.fill: parent
+                pushEnter: null; pushExit: null; popEnter: null; popExit: null; replaceEnter: null; replaceExit: null
+            }
+            Component { id: checkoutScreen; CheckoutPage {} }
+        }
+    )");
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window)
+        return 1;
+    auto *stack = window->findChild<QQuickItem *>(QStringLiteral("stack"));
+
+    std::vector<double> take;
+    std::vector<double> built;
+    std::vector<double> frames;
+    for (int round = 0; round < kRounds; ++round) {
+        fill(cart);
+        QMetaObject::invokeMethod(window, "restart");
+        window->grabWindow();
+        auto *checkout
+            = stack->property("currentItem").value<QObject *>()->property("checkout").value<QObject *>();
+        QMetaObject::invokeMethod(checkout, "setCashText", Q_ARG(QString, QStringLiteral("300")));
+        const auto start = Steady::now();
+        QMetaObject::invokeMethod(checkout, "complete");
+        built.push_back(msSince(start));
+        const auto drawn = Steady::now();
+        window->grabWindow();
+        frames.push_back(msSince(drawn));
+        take.push_back(msSince(start));
+        if (stack->property("depth").toInt() != 2) {
+            std::fprintf(stderr, "The completed screen did not open.\n");
+            return 1;
+        }
+        app.processEvents(); // the first print's failure (no printer) and the outbox pass
+    }
+
+    std::printf("Take with %d sales stored, %d rounds\n", kStoredSales, kRounds);
+    report("bare SalesRepo::save", bare);
+    report("  stored and the screen built", built);
+    report("  its first frame", frames);
+    report("Take to the completed screen drawn", take);
+    return 0;
+}
