@@ -1,4 +1,4 @@
-# Selling: the sell screen, product entry, holding bills and the tables screen.
+# Selling: the sell screen, product entry, holding bills, the tables screen and the sales history.
 target_sources(app PRIVATE
     features/pos/product_tiles.cpp features/pos/product_tiles.h
     features/pos/product_entry.cpp features/pos/product_entry.h
@@ -6,6 +6,9 @@ target_sources(app PRIVATE
     features/pos/pos_model.cpp features/pos/pos_model.h
     features/pos/checkout_model.cpp features/pos/checkout_model.h
     features/pos/sale_done_model.cpp features/pos/sale_done_model.h
+    features/pos/receipt_actions.cpp features/pos/receipt_actions.h
+    features/pos/sales_history_model.cpp features/pos/sales_history_model.h
+    features/pos/sale_sheet_model.cpp features/pos/sale_sheet_model.h
 )
 target_include_directories(app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/features/pos)
 
@@ -18,4 +21,5 @@ qt_target_qml_sources(app
         features/pos/HoldLabelDialog.qml features/pos/TablesPage.qml features/pos/OrderTile.qml
         features/pos/CheckoutPage.qml features/pos/CheckoutLine.qml features/pos/CheckoutTotals.qml
         features/pos/MoneyDialog.qml features/pos/SaleDonePage.qml features/pos/SalesHistoryPage.qml
+        features/pos/SaleSheet.qml
 )

@@ -17,6 +17,7 @@
 #include "notifier.h"
 #include "session.h"
 #include "shop_type.h"
+#include "sync.h"
 #include "sync_wait.h"
 #include "ui_support.h"
 
@@ -144,6 +145,30 @@ void sellingScreens(QQuickWindow *window, const QDir &folder, const QString &suf
     Notifier::instance().dismiss();
 }
 
+// The sales history with sent and waiting sales, and the sheet of a customer's sale.
+void historyScreens(QQuickWindow *window, const QDir &folder, const QString &suffix)
+{
+    UiSupport &support = UiSupport::instance();
+    support.clearSales();
+    support.storeSales(4);
+    syncWait(Sync::instance().drain());
+    support.storeSale(QStringLiteral("2024-03-05T17:20:00"), QString(), QString(), QStringLiteral("card"));
+    support.storeSale(QStringLiteral("2024-03-05T18:40:00"), QStringLiteral("Nimal Perera"),
+        QStringLiteral("077 123 4567"), QStringLiteral("cash"));
+    click(window, "historyButton");
+    settle(600);
+    save(window, folder, QStringLiteral("history") + suffix);
+    QMetaObject::invokeMethod(find(window, "salesHistoryPage"), "openSale", Q_ARG(QVariant, 0));
+    settle(600);
+    save(window, folder, QStringLiteral("history-sheet") + suffix);
+    call(find(window, "saleSheet"), "close");
+    settle(600);
+    click(window, "historyBack");
+    settle(600);
+    support.clearSales();
+    Notifier::instance().dismiss();
+}
+
 // The customer picker over the whole window, and its new-customer dialog.
 void customerPickerScreens(
     QQmlEngine &engine, QQuickWindow *window, const QDir &folder, const QString &suffix)
@@ -209,6 +234,7 @@ int main(int argc, char *argv[])
             syncWait(Session::instance().login(UiSupport::ownerEmail(), UiSupport::ownerPassword()));
             save(window, folder, QStringLiteral("home") + suffix);
             sellingScreens(window, folder, suffix);
+            historyScreens(window, folder, suffix);
             support.setOnline(false);
             support.addStuckRecords(3);
             save(window, folder, QStringLiteral("home-offline") + suffix);

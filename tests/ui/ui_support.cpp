@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QUrl>
+#include <QUuid>
 
 #include "app/ilvara_theme.h"
 #include "app/startup.h"
@@ -474,4 +475,63 @@ int UiSupport::serverSaleCount(const QStringList &offlineUuids)
         count += server->scalar(QStringLiteral("SELECT COUNT(*) FROM sales WHERE offline_uuid = ?"), { uuid })
                      .toInt();
     return count;
+}
+
+// Sales history
+
+namespace
+{
+
+Sale historySale(
+    const QDateTime &madeAt, const QString &customer, const QString &phone, const QString &method)
+{
+    Sale sale;
+    sale.offlineUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!customer.isEmpty())
+        sale.customerName = customer;
+    if (!phone.isEmpty())
+        sale.customerPhone = phone;
+    SaleItem item;
+    item.name = QStringLiteral("Plain Tea");
+    item.qty = 2;
+    item.priceCents = 150;
+    sale.items = { item };
+    sale.subtotalCents = sale.totalCents = item.lineCents();
+    sale.paidCents = method == QLatin1String("credit") ? 0 : sale.totalCents;
+    sale.method = method;
+    sale.createdAt = madeAt;
+    return sale;
+}
+
+} // namespace
+
+QString UiSupport::storeSale(
+    const QString &isoLocal, const QString &customer, const QString &phone, const QString &method)
+{
+    return SalesRepo::instance()
+        .save(historySale(QDateTime::fromString(isoLocal, Qt::ISODate), customer, phone, method))
+        .reference();
+}
+
+QStringList UiSupport::storeSales(int count)
+{
+    // Each sale its own transaction, as the till stores them, without waiting for the disk each time.
+    sql::Connection &db = Db::instance().handle();
+    db.executeScript(QStringLiteral("PRAGMA synchronous = OFF;"));
+    const QDateTime first(QDate(2024, 3, 5), QTime(9, 5));
+    QStringList references;
+    for (int i = 0; i < count; ++i)
+        references << SalesRepo::instance()
+                          .save(historySale(
+                              first.addSecs(60LL * i), QString(), QString(), QStringLiteral("cash")))
+                          .reference();
+    db.executeScript(QStringLiteral("PRAGMA synchronous = FULL;"));
+    Sync::instance().refreshPending();
+    return references;
+}
+
+void UiSupport::clearSales()
+{
+    Db::instance().handle().execute(QStringLiteral("DELETE FROM sales"));
+    clearOutbox();
 }

@@ -108,6 +108,17 @@ public:
     // How many sales the server stores: all of them, or those with these offline ids.
     Q_INVOKABLE int serverSaleCount(const QStringList &offlineUuids = {});
 
+    // Sales history
+    // Stores one sale of a single line, 2 × 1.50, made at `isoLocal` and paid by
+    // `method`; to the named customer with this phone when given (either may be
+    // empty). Its reference.
+    Q_INVOKABLE QString storeSale(
+        const QString &isoLocal, const QString &customer, const QString &phone, const QString &method);
+    // `count` walk-in cash sales like it, a minute apart from 2024-03-05 09:05;
+    // their references, oldest first.
+    Q_INVOKABLE QStringList storeSales(int count);
+    Q_INVOKABLE void clearSales();
+
 private:
     UiSupport() = default;
     void _startServer(int port = 0);

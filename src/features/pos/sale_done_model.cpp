@@ -1,19 +1,12 @@
 #include "sale_done_model.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 
 #include "app_config.h"
 #include "checkout_model.h"
 #include "i18n.h"
 #include "notifier.h"
-#include "services/doc_store.h"
-#include "services/docs.h"
-#include "services/receipt.h"
-#include "services/sms.h"
-#include "services/thermal_printer.h"
-#include "user_error.h"
+#include "receipt_actions.h"
 
 SaleDoneModel::SaleDoneModel(QObject *parent)
     : QObject(parent)
@@ -84,17 +77,11 @@ QCoro::Task<> SaleDoneModel::_print()
     _setBusy(true);
     m_status.reset();
     emit changed();
-    QString outcome;
-    try {
-        co_await ThermalPrinter::instance().printReceipt(Docs::instance().receiptFor(*m_sale));
-        outcome = t(QStringLiteral("Printed"));
-    } catch (...) {
-        // The sale is stored whatever the printer does: its sentence becomes the status.
-        outcome = userMessage(std::current_exception());
-    }
+    // The sale is stored whatever the printer does: its sentence becomes the status.
+    const std::optional<QString> failure = co_await printSaleReceipt(*m_sale);
     if (!self)
         co_return;
-    m_status = outcome;
+    m_status = failure.value_or(t(QStringLiteral("Printed")));
     _setBusy(false);
 }
 
@@ -107,51 +94,22 @@ void SaleDoneModel::savePdf(bool share)
 void SaleDoneModel::_savePdf(bool share)
 {
     _setBusy(true);
-    try {
-        const SavedFile file = Docs::instance().receiptPdf(Docs::instance().receiptFor(*m_sale));
-        const QString path = file.publicPath.value_or(file.path);
+    if (const std::optional<QString> path = saveReceiptPdf(*m_sale, share))
         m_savedPath = path;
-        emit changed();
-        if (share) {
-            DocStore::instance().share(path, QString(), QStringLiteral("Receipt ") + m_sale->reference());
-        } else {
-            Notifier::instance().notify(t(
-                QStringLiteral("Saved to {}"), { QDir::toNativeSeparators(QFileInfo(path).absolutePath()) }));
-        }
-    } catch (...) {
-        Notifier::instance().notify(t(QStringLiteral("Could not save the PDF")) + QStringLiteral(": ")
-            + userMessage(std::current_exception()));
-    }
     _setBusy(false);
 }
 
 void SaleDoneModel::sms()
 {
-    if (!m_sale || m_busy)
-        return;
-    if (!m_sale->customerPhone || m_sale->customerPhone->trimmed().isEmpty()) {
-        Notifier::instance().notify(t(QStringLiteral("This sale has no customer phone number.")));
-        return;
-    }
-    _sms();
+    if (m_sale && !m_busy)
+        _sms();
 }
 
 QCoro::Task<> SaleDoneModel::_sms()
 {
     QPointer<SaleDoneModel> self(this);
     _setBusy(true);
-    const Sale sale = *m_sale;
-    Sms &sms = Sms::instance();
-    QString told;
-    try {
-        const SmsResult result = co_await sms.send(
-            sms.receiptSent(sale.reference(), sale.totalCents), *sale.customerPhone, sale.offlineUuid);
-        told = result.detail.value_or(
-            t(result.ok ? QStringLiteral("Message sent") : QStringLiteral("Message did not send")));
-    } catch (...) {
-        // Nothing may fail unheard, not even what the message service did not foresee.
-        told = userMessage(std::current_exception());
-    }
+    const QString told = co_await smsReceipt(*m_sale);
     if (!self)
         co_return;
     Notifier::instance().notify(told);
