@@ -1,5 +1,6 @@
 #include "ui_support.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QMutex>
 #include <QQmlEngine>
@@ -28,7 +29,9 @@
 #include "repo/customer_repo.h"
 #include "repo/sales_repo.h"
 #include "secure_store.h"
+#include "services/doc_store.h"
 #include "services/printer_config.h"
+#include "services/receipt.h"
 #include "services/thermal_printer.h"
 #include "session.h"
 #include "shop_type.h"
@@ -534,4 +537,38 @@ void UiSupport::clearSales()
 {
     Db::instance().handle().execute(QStringLiteral("DELETE FROM sales"));
     clearOutbox();
+}
+
+// Business
+
+void UiSupport::setCopies(int copies)
+{
+    PrinterConfig config = PrinterConfig::load();
+    config.copies = copies;
+    config.save();
+}
+
+int UiSupport::lastJobCount(const QString &text) const
+{
+    return m_jobs.isEmpty() ? 0 : int(m_jobs.last().count(text.toLatin1()));
+}
+
+void UiSupport::setShopName(const QString &name)
+{
+    ShopProfile profile = ShopProfile::load();
+    profile.name = name;
+    profile.save();
+}
+
+void UiSupport::breakDocumentFolder(bool broken)
+{
+    if (!broken) {
+        DocStore::instance().setAppFolder(QString());
+        return;
+    }
+    const QString file = m_home.filePath(QStringLiteral("not-a-folder"));
+    QFile plain(file);
+    if (plain.open(QIODevice::WriteOnly))
+        plain.write("x");
+    DocStore::instance().setAppFolder(file);
 }

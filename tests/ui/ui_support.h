@@ -119,6 +119,13 @@ public:
     Q_INVOKABLE QStringList storeSales(int count);
     Q_INVOKABLE void clearSales();
 
+    // Business
+    Q_INVOKABLE void setCopies(int copies);
+    Q_INVOKABLE int lastJobCount(const QString &text) const;
+    Q_INVOKABLE void setShopName(const QString &name);
+    // Points the documents folder at a plain file, so nothing can be saved; or back.
+    Q_INVOKABLE void breakDocumentFolder(bool broken);
+
 private:
     UiSupport() = default;
     void _startServer(int port = 0);

@@ -138,6 +138,22 @@ std::map<QString, int64_t> SalesRepo::totalsBetween(const QDateTime &from, const
     return totals;
 }
 
+std::array<int64_t, 24> SalesRepo::takingsByHour(const QDateTime &from, const QDateTime &to)
+{
+    // Times are stored as local "yyyy-MM-ddTHH:mm:ss.zzz": the hour is characters 12 and 13.
+    std::array<int64_t, 24> takings {};
+    for (const sql::Row &row : Db::instance().handle().query(
+             QStringLiteral("SELECT CAST(substr(created_at, 12, 2) AS INTEGER) hour, SUM(total_cents) total"
+                            " FROM sales WHERE created_at >= ? AND created_at <= ? AND status = 'completed'"
+                            " GROUP BY hour"),
+             { LocalTime::toIso(from), LocalTime::toIso(to) })) {
+        const int hour = row.value(QStringLiteral("hour")).toInt();
+        if (hour >= 0 && hour < 24)
+            takings[size_t(hour)] = row.value(QStringLiteral("total")).toLongLong();
+    }
+    return takings;
+}
+
 std::vector<sql::Row> SalesRepo::rowsBetween(const QDateTime &from, const QDateTime &to)
 {
     return Db::instance().handle().select(QStringLiteral("sales"),

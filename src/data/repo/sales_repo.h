@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -29,4 +30,6 @@ public:
     // "count", "total", "cash", "other", "discount" of completed sales, bounds inclusive.
     std::map<QString, int64_t> totalsBetween(const QDateTime &from, const QDateTime &to);
     std::vector<sql::Row> rowsBetween(const QDateTime &from, const QDateTime &to);
+    // The takings of completed sales in each hour of the local day (0 to 23), bounds inclusive.
+    std::array<int64_t, 24> takingsByHour(const QDateTime &from, const QDateTime &to);
 };

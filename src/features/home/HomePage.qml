@@ -77,11 +77,10 @@ Page {
                     when: sellScreen.status === Loader.Ready
                 }
                 Loader {
+                    id: businessScreen
                     objectName: "screen_business"
                     active: home.offersBusiness
-                    sourceComponent: PlaceholderPage {
-                        tabKey: "business"
-                    }
+                    sourceComponent: ErpPage {}
                 }
                 Loader {
                     objectName: "screen_people"

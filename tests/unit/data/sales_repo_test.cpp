@@ -116,4 +116,11 @@ TEST_F(SalesRepoTest, TotalsBetweenCountsCompletedSalesByMethod)
     const auto rows = repo.rowsBetween(day, day.addSecs(23 * 3600));
     ASSERT_EQ(rows.size(), 4u); // every status
     EXPECT_EQ(rows.front().value("offline_uuid"), "a");
+
+    saleAt("f", 500, "card", 59, "completed"); // the same hour as "a"
+    std::array<int64_t, 24> hours {};
+    hours[0] = 1500;
+    hours[1] = 2000;
+    hours[2] = 4000;
+    EXPECT_EQ(repo.takingsByHour(day, day.addDays(1).addMSecs(-1)), hours);
 }

@@ -1,0 +1,11 @@
+# Business: today's figures, the shop's figures, the day-end reports and exports.
+target_sources(app PRIVATE
+    features/erp/business_model.cpp features/erp/business_model.h
+)
+target_include_directories(app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/features/erp)
+
+qt_target_qml_sources(app
+    QML_FILES
+        features/erp/ErpPage.qml features/erp/StatGrid.qml features/erp/HourlyChart.qml
+        features/erp/ReportEntry.qml
+)

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ilvara
+
+// Figures as tiles, two to a row: the icon, the value large and bold on one
+// line, the label small and muted under it.
+GridLayout {
+    id: grid
+
+    // Each tile: label, value, icon.
+    property var tiles: []
+    property string namePrefix: "stat"
+
+    columns: 2
+    columnSpacing: 12
+    rowSpacing: 12
+
+    Repeater {
+        model: grid.tiles
+        delegate: Pane {
+            id: statTile
+            required property var modelData
+            required property int index
+            objectName: grid.namePrefix + "_" + index // qmllint disable unqualified
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            padding: 14
+            Accessible.role: Accessible.StaticText
+            Accessible.name: modelData.label + ": " + modelData.value
+            background: Rectangle {
+                radius: 12
+                color: IlvaraTheme.surfaceVariant
+            }
+            RowLayout {
+                anchors.fill: parent
+                spacing: 12
+                Icon {
+                    iconName: statTile.modelData.icon
+                    size: 28
+                    color: IlvaraTheme.primary
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        objectName: grid.namePrefix + "Value_" + statTile.index // qmllint disable unqualified
+                        Layout.fillWidth: true
+                        text: statTile.modelData.value
+                        font.pixelSize: 22
+                        font.bold: true
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: statTile.modelData.label
+                        font.pixelSize: 12
+                        color: IlvaraTheme.onSurfaceVariant
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+        }
+    }
+}

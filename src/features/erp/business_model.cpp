@@ -1,0 +1,260 @@
+#include "business_model.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
+
+#include "app_config.h"
+#include "clock.h"
+#include "detached.h"
+#include "i18n.h"
+#include "json_values.h"
+#include "network/api.h"
+#include "network/api_exception.h"
+#include "notifier.h"
+#include "repo/sales_repo.h"
+#include "services/doc_store.h"
+#include "services/docs.h"
+#include "services/exports.h"
+#include "services/receipt.h"
+#include "services/thermal_printer.h"
+#include "session.h"
+#include "user_error.h"
+
+namespace
+{
+
+QVariantMap tile(const QString &label, const QString &value, const QString &icon)
+{
+    return { { QStringLiteral("label"), label }, { QStringLiteral("value"), value },
+        { QStringLiteral("icon"), icon } };
+}
+
+// An amount the server sent: a number of cents, any fraction cut off.
+int64_t centsOf(const jsonvalues::Json &value)
+{
+    if (value.is_number_integer())
+        return value.get<int64_t>();
+    if (value.is_number())
+        return int64_t(value.get<double>());
+    return 0;
+}
+
+} // namespace
+
+BusinessModel::BusinessModel(QObject *parent)
+    : QObject(parent)
+{
+    connect(&I18n::instance(), &I18n::currentChanged, this, &BusinessModel::changed);
+    connect(&Session::instance(), &Session::accountChanged, this, &BusinessModel::changed);
+}
+
+QPair<QDateTime, QDateTime> BusinessModel::_todayRange()
+{
+    const QDateTime midnight(Clock::now().date(), QTime(0, 0));
+    return { midnight, midnight.addDays(1) };
+}
+
+QString BusinessModel::_day()
+{
+    return QLocale(QLocale::English).toString(Clock::now().date(), QStringLiteral("dddd, d MMMM"));
+}
+
+QString BusinessModel::dayText() const
+{
+    return _day();
+}
+
+QString BusinessModel::signedInText() const
+{
+    const Session &session = Session::instance();
+    QString text = t(QStringLiteral("Signed in as")) + QLatin1Char(' ') + session.userName();
+    if (!session.role().isEmpty())
+        text += QStringLiteral(" · ") + session.role();
+    return text;
+}
+
+QVariantList BusinessModel::localTiles() const
+{
+    return { tile(t(QStringLiteral("Sales today")), QString::number(m_count), QStringLiteral("sell")),
+        tile(t(QStringLiteral("Takings")), AppConfig::formatMoney(m_total), QStringLiteral("payments")),
+        tile(t(QStringLiteral("Cash")), AppConfig::formatMoney(m_cash), QStringLiteral("till")),
+        tile(t(QStringLiteral("Card / other")), AppConfig::formatMoney(m_other), QStringLiteral("card")) };
+}
+
+QVariantList BusinessModel::shopTiles() const
+{
+    if (!m_hasShopFigures)
+        return {};
+    return { tile(t(QStringLiteral("Sales today")), m_shopCount, QStringLiteral("sell")),
+        tile(t(QStringLiteral("Takings")), AppConfig::formatMoney(m_shopSales), QStringLiteral("payments")),
+        tile(
+            t(QStringLiteral("Profit")), AppConfig::formatMoney(m_shopProfit), QStringLiteral("trending-up")),
+        tile(
+            t(QStringLiteral("On credit")), AppConfig::formatMoney(m_shopCredit), QStringLiteral("people")) };
+}
+
+QString BusinessModel::shopMessage() const
+{
+    if (m_hasShopFigures)
+        return QString();
+    return m_lastError.isEmpty() ? t(QStringLiteral("Shop-wide figures are not available right now."))
+                                 : m_lastError;
+}
+
+QVariantList BusinessModel::hourly() const
+{
+    QVariantList list;
+    for (const int64_t cents : m_hourly)
+        list << double(cents);
+    return list;
+}
+
+double BusinessModel::hourlyMax() const
+{
+    return double(*std::max_element(m_hourly.begin(), m_hourly.end()));
+}
+
+QString BusinessModel::hourlySummary() const
+{
+    const auto busiest = std::max_element(m_hourly.begin(), m_hourly.end());
+    if (*busiest == 0)
+        return t(QStringLiteral("No sales yet today"));
+    const int hour = int(busiest - m_hourly.begin());
+    return t(QStringLiteral("Busiest hour {}:00–{}:00, {}"),
+        { QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')),
+            QStringLiteral("%1").arg((hour + 1) % 24, 2, 10, QLatin1Char('0')),
+            AppConfig::formatMoney(*busiest) });
+}
+
+void BusinessModel::load()
+{
+    startDetached(_load(), t(QStringLiteral("Loading the business figures")));
+}
+
+QCoro::Task<> BusinessModel::_load()
+{
+    QPointer<BusinessModel> self(this);
+    if (!m_loading) {
+        m_loading = true;
+        emit loadingChanged();
+    }
+    const auto [from, to] = _todayRange();
+    const std::map<QString, int64_t> totals = SalesRepo::instance().totalsBetween(from, to);
+    const std::array<int64_t, 24> hours = SalesRepo::instance().takingsByHour(from, to);
+
+    bool hasFigures = false;
+    QString error;
+    jsonvalues::Json figures;
+    try {
+        figures = co_await Api::instance().get(QStringLiteral("/pos/dashboard"));
+        hasFigures = figures.is_object();
+    } catch (const ApiException &failure) {
+        error
+            = failure.offline() ? QStringLiteral("Shop-wide figures need a connection.") : failure.message();
+    }
+    if (!self)
+        co_return;
+
+    m_count = totals.at(QStringLiteral("count"));
+    m_total = totals.at(QStringLiteral("total"));
+    m_cash = totals.at(QStringLiteral("cash"));
+    m_other = totals.at(QStringLiteral("other"));
+    m_hourly = hours;
+    m_hasShopFigures = hasFigures;
+    m_lastError = error;
+    if (hasFigures) {
+        const auto count = jsonvalues::textOf(jsonvalues::at(figures, "today_count"));
+        m_shopCount = count
+            ? *count
+            : jsonvalues::textOf(jsonvalues::at(figures, "count")).value_or(QStringLiteral("—"));
+        m_shopSales = centsOf(jsonvalues::at(figures, "today_sales"));
+        m_shopProfit = centsOf(jsonvalues::at(figures, "profit"));
+        m_shopCredit = centsOf(jsonvalues::at(figures, "credit"));
+    }
+    m_loading = false;
+    emit changed();
+    emit loadingChanged();
+}
+
+void BusinessModel::_export(const std::function<SavedFile()> &save)
+{
+    SavedFile file;
+    if (!tellingFailures([&] { file = save(); }))
+        return;
+    const QString path = file.publicPath.value_or(file.path);
+    Notifier::instance().notify(
+        t(QStringLiteral("Saved to {}"), { QDir::toNativeSeparators(QFileInfo(path).absolutePath()) }),
+        t(QStringLiteral("Share")), [path] { tellingFailures([&] { DocStore::instance().share(path); }); });
+}
+
+void BusinessModel::salesExcel()
+{
+    _export([] {
+        const auto [from, to] = _todayRange();
+        return Exports::instance().salesExcel(from, to);
+    });
+}
+
+void BusinessModel::salesCsv()
+{
+    _export([] {
+        const auto [from, to] = _todayRange();
+        return Exports::instance().salesCsv(from, to);
+    });
+}
+
+void BusinessModel::stockCsv()
+{
+    _export([] { return Exports::instance().stockCsv(); });
+}
+
+void BusinessModel::dayEndPdf()
+{
+    _export([] {
+        const auto [from, to] = _todayRange();
+        const SalesTable table = Exports::instance().salesRows(from, to);
+        return Docs::instance().tableReport(table.headers, table.textRows(), _day(), table.summary);
+    });
+}
+
+QString BusinessModel::_dayEndNote(const std::map<QString, int64_t> &totals, const QString &cashier)
+{
+    const auto amount = [&](const char *key) {
+        const auto found = totals.find(QString::fromLatin1(key));
+        return AppConfig::formatMoney(found == totals.end() ? 0 : found->second);
+    };
+    return QStringList { QStringLiteral("Takings  ") + amount("total"),
+        QStringLiteral("Cash     ") + amount("cash"), QStringLiteral("Card     ") + amount("other"),
+        QStringLiteral("Discount ") + amount("discount"), QStringLiteral("Cashier  ") + cashier }
+        .join(QLatin1Char('\n'));
+}
+
+void BusinessModel::dayEndPrint()
+{
+    startDetached(_dayEndPrint(), t(QStringLiteral("Printing the day end")));
+}
+
+QCoro::Task<> BusinessModel::_dayEndPrint()
+{
+    const auto [from, to] = _todayRange();
+    std::map<QString, int64_t> totals;
+    QString shopName;
+    if (!tellingFailures([&] {
+            totals = SalesRepo::instance().totalsBetween(from, to);
+            shopName = ShopProfile::load().name;
+        }))
+        co_return;
+    const auto count = totals.find(QStringLiteral("count"));
+    const QList<ReceiptLine> lines { ReceiptLine {
+        QStringLiteral("Sales"), double(count == totals.end() ? 0 : count->second), QString(), QString() } };
+    try {
+        co_await ThermalPrinter::instance().printKitchenTicket(lines,
+            _dayEndNote(totals, Session::instance().userName()), _day(),
+            shopName + QStringLiteral(" — Day end"));
+        Notifier::instance().notify(t(QStringLiteral("Sent to printer")));
+    } catch (...) {
+        Notifier::instance().notify(userMessage(std::current_exception()));
+    }
+}

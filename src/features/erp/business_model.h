@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "services/saved_file.h"
+
+// The business tab: today's figures from this till, the shop-wide figures
+// from the server, today's takings by hour, and the day-end reports and
+// exports. Every failure is told to the user as a sentence.
+class BusinessModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(QString dayText READ dayText NOTIFY changed)
+    Q_PROPERTY(QString signedInText READ signedInText NOTIFY changed)
+    // Each tile: label, value, icon.
+    Q_PROPERTY(QVariantList localTiles READ localTiles NOTIFY changed)
+    Q_PROPERTY(bool hasShopFigures READ hasShopFigures NOTIFY changed)
+    Q_PROPERTY(QVariantList shopTiles READ shopTiles NOTIFY changed)
+    // Why the shop-wide figures are missing.
+    Q_PROPERTY(QString shopMessage READ shopMessage NOTIFY changed)
+    // Today's takings in each hour, 0 to 23, in cents; and a sentence saying what they show.
+    Q_PROPERTY(QVariantList hourly READ hourly NOTIFY changed)
+    Q_PROPERTY(double hourlyMax READ hourlyMax NOTIFY changed)
+    Q_PROPERTY(QString hourlySummary READ hourlySummary NOTIFY changed)
+
+public:
+    explicit BusinessModel(QObject *parent = nullptr);
+
+    bool loading() const { return m_loading; }
+    QString dayText() const;
+    QString signedInText() const;
+    QVariantList localTiles() const;
+    bool hasShopFigures() const { return m_hasShopFigures; }
+    QVariantList shopTiles() const;
+    QString shopMessage() const;
+    QVariantList hourly() const;
+    double hourlyMax() const;
+    QString hourlySummary() const;
+
+    Q_INVOKABLE void load();
+    Q_INVOKABLE void dayEndPdf();
+    Q_INVOKABLE void dayEndPrint();
+    Q_INVOKABLE void salesExcel();
+    Q_INVOKABLE void salesCsv();
+    Q_INVOKABLE void stockCsv();
+
+    // From local midnight of the clock's day to 24 hours later.
+    static QPair<QDateTime, QDateTime> _todayRange();
+    // "Monday, 14 December", in English whatever the language.
+    static QString _day();
+    // The note under the day-end ticket: five labelled lines.
+    static QString _dayEndNote(const std::map<QString, int64_t> &totals, const QString &cashier);
+
+signals:
+    void loadingChanged();
+    void changed();
+
+private:
+    QCoro::Task<> _load();
+    QCoro::Task<> _dayEndPrint();
+    // Saves with `save` and offers to share what it saved; a failure is said.
+    void _export(const std::function<SavedFile()> &save);
+
+    bool m_loading = true;
+    int64_t m_count = 0;
+    int64_t m_total = 0;
+    int64_t m_cash = 0;
+    int64_t m_other = 0;
+    std::array<int64_t, 24> m_hourly {};
+    bool m_hasShopFigures = false;
+    QString m_shopCount;
+    int64_t m_shopSales = 0;
+    int64_t m_shopProfit = 0;
+    int64_t m_shopCredit = 0;
+    QString m_lastError;
+};

@@ -1,0 +1,135 @@
+import QtQuick
+import QtTest
+import Ilvara
+import IlvaraTest
+
+// The business tab: this till's figures for the day, the shop's from the
+// server, and the day-end reports, on a clock pinned to 5 March 2025.
+Item {
+    id: stage
+    width: 900
+    height: 1400
+
+    TestCase {
+        id: testCase
+        name: "Business"
+        when: windowShown
+
+        Component {
+            id: pageComponent
+            ErpPage {
+                width: 900
+                height: 1400
+            }
+        }
+
+        function init() {
+            TestSupport.reset()
+            TestSupport.clearSales()
+            TestSupport.pinClock("2025-03-05T18:00:00")
+        }
+
+        function cleanup() {
+            TestSupport.unpinClock()
+            TestSupport.breakDocumentFolder(false)
+        }
+
+        function open() {
+            const page = createTemporaryObject(pageComponent, stage)
+            tryCompare(page.business, "loading", false, 10000)
+            return page
+        }
+        function values(page, prefix) {
+            const list = []
+            for (let i = 0; findChild(page, prefix + "Value_" + i) !== null; ++i)
+                list.push(findChild(page, prefix + "Value_" + i).text)
+            return list
+        }
+
+        function test_no_sales_and_no_connection() {
+            TestSupport.setFeatures([], true)
+            TestSupport.useServer("http://127.0.0.1:9")
+            const page = open()
+            compare(findChild(page, "businessDay").text, "Wednesday, 5 March")
+            compare(values(page, "local"), ["0", "Rs. 0.00", "Rs. 0.00", "Rs. 0.00"])
+            compare(findChild(page, "hourlySummary").text, "No sales yet today")
+            verify(!findChild(page, "shopTiles").visible)
+            compare(findChild(page, "shopMessage").text, "Shop-wide figures need a connection.")
+            // Nobody's role is known: no separator after the name.
+            compare(Session.role, "")
+            compare(findChild(page, "signedInAs").text, "Signed in as " + Session.userName)
+        }
+
+        function test_the_days_sales_by_method_and_hour_and_the_shop_from_the_server() {
+            TestSupport.fetchCatalogue() // a real sign-in
+            TestSupport.storeSale("2025-03-05T10:15:00", "", "", "cash")
+            TestSupport.storeSale("2025-03-05T10:40:00", "", "", "card")
+            TestSupport.storeSale("2025-03-05T14:05:00", "", "", "cash")
+            TestSupport.storeSale("2025-03-04T23:59:00", "", "", "cash") // yesterday
+            const page = open()
+            compare(values(page, "local"), ["3", "Rs. 9.00", "Rs. 6.00", "Rs. 3.00"])
+            compare(findChild(page, "hourlySummary").text, "Busiest hour 10:00–11:00, Rs. 6.00")
+            verify(findChild(page, "hourBar_10").height > findChild(page, "hourBar_14").height)
+            verify(findChild(page, "hourBar_14").height > 0)
+            compare(findChild(page, "hourBar_9").height, 0)
+            verify(Session.role !== "")
+            compare(findChild(page, "signedInAs").text, "Signed in as " + Session.userName + " · " + Session.role)
+            // The demo server answers: four tiles, the count in digits.
+            verify(findChild(page, "shopTiles").visible)
+            const shop = values(page, "shop")
+            compare(shop.length, 4)
+            verify(/^\d+$/.test(shop[0]), shop[0])
+            verify(shop[1].startsWith("Rs. "))
+        }
+
+        function test_a_refusal_is_shown_as_the_server_said_it() {
+            TestSupport.setFeatures([], true) // a token the server never issued
+            const page = open()
+            compare(findChild(page, "shopMessage").text, "Your session has ended. Sign in again.")
+            verify(findChild(page, "localTiles").visible)
+        }
+
+        function test_day_end_on_the_roll_once_and_without_the_drawer() {
+            TestSupport.startPrinter()
+            TestSupport.setCopies(2)
+            TestSupport.setDrawer(true)
+            TestSupport.setShopName("Green Mart")
+            TestSupport.fetchCatalogue() // signed in for real, with a name
+            for (const time of ["09:00", "11:30", "16:45"])
+                TestSupport.storeSale("2025-03-05T" + time + ":00", "", "", "cash")
+            const page = open()
+            verify(Session.userName !== "")
+            const entry = findChild(page, "dayEndPrint")
+            entry.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            tryCompare(Notifier, "message", "Sent to printer", 5000)
+            tryVerify(() => TestSupport.printJobs() === 1)
+            wait(200) // a drawer pulse or a second copy would follow straight away
+            compare(TestSupport.printJobs(), 1)
+            verify(!TestSupport.jobIsDrawerPulse(0))
+            compare(TestSupport.lastJobCount("GREEN MART - DAY END"), 1)
+            // The roll prints "Rs." without its dot.
+            for (const text of ["Wednesday, 5 March", "3 x Sales", "Takings  Rs 9.00", "Cash     Rs 9.00",
+                                "Card     Rs 0.00", "Discount Rs 0.00", "Cashier  " + Session.userName])
+                verify(TestSupport.lastJobContains(text), text)
+        }
+
+        function test_exports_say_where_they_went_and_why_they_failed() {
+            TestSupport.setFeatures([], true)
+            TestSupport.useServer("http://127.0.0.1:9")
+            TestSupport.storeSale("2025-03-05T10:15:00", "", "", "cash")
+            const page = open()
+            for (const name of ["salesCsv", "salesExcel", "stockCsv", "dayEndPdf"]) {
+                Notifier.dismiss()
+                mouseClick(findChild(page, name))
+                verify(Notifier.message.startsWith("Saved to "), name + ": " + Notifier.message)
+                compare(Notifier.actionText, "Share")
+            }
+            TestSupport.breakDocumentFolder(true)
+            Notifier.dismiss()
+            mouseClick(findChild(page, "salesCsv"))
+            verify(Notifier.message !== "" && !Notifier.message.startsWith("Saved to "), Notifier.message)
+            compare(Notifier.actionText, "")
+        }
+    }
+}
