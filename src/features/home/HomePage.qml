@@ -93,9 +93,7 @@ Page {
                 Loader {
                     objectName: "screen_files"
                     active: home.offersFiles
-                    sourceComponent: PlaceholderPage {
-                        tabKey: "files"
-                    }
+                    sourceComponent: FilesPage {}
                 }
             }
 
