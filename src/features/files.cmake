@@ -6,5 +6,5 @@ target_include_directories(app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/features/file
 
 qt_target_qml_sources(app
     QML_FILES
-        features/files/FilesPage.qml
+        features/files/FilesPage.qml features/files/FileRow.qml
 )

@@ -189,68 +189,9 @@ Page {
                     }
                 }
 
-                delegate: ItemDelegate {
-                    id: row
-                    required property var modelData
-                    required property int index
-                    objectName: "file_" + row.index
-                    width: row.ListView.view.width
-                    focusPolicy: Qt.NoFocus
-                    leftPadding: 16
-                    rightPadding: 8
-                    highlighted: row.ListView.isCurrentItem && row.ListView.view.activeFocus
-                    Accessible.name: row.modelData.title
-                    onClicked: filesModel.open(row.index) // qmllint disable unqualified
-
-                    TapHandler {
-                        acceptedButtons: Qt.RightButton
-                        onTapped: page.openRowMenu(row.index) // qmllint disable unqualified
-                    }
-
-                    contentItem: RowLayout {
-                        spacing: 16
-                        Icon {
-                            objectName: "fileIcon"
-                            iconName: row.modelData.icon
-                            color: IlvaraTheme.primary
-                        }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 2
-                            Label {
-                                objectName: "fileTitle"
-                                Layout.fillWidth: true
-                                text: row.modelData.title
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                                font.pixelSize: 16
-                            }
-                            Label {
-                                objectName: "fileSubtitle"
-                                Layout.fillWidth: true
-                                text: row.modelData.subtitle
-                                elide: Text.ElideRight
-                                color: IlvaraTheme.onSurfaceVariant
-                            }
-                        }
-                        ToolButton {
-                            objectName: "fileMenu_" + row.index
-                            icon.source: "qrc:/Ilvara/app/icons/more-vert.svg"
-                            focusPolicy: Qt.NoFocus
-                            Accessible.name: qsTr("More options")
-                            ToolTip.visible: hovered
-                            ToolTip.text: qsTr("More options")
-                            onClicked: page.openRowMenu(row.index) // qmllint disable unqualified
-                        }
-                    }
-
-                    Rectangle {
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
-                        height: 1
-                        color: IlvaraTheme.outlineVariant
-                    }
+                delegate: FileRow {
+                    onOpenRequested: (index) => filesModel.open(index) // qmllint disable unqualified
+                    onMenuRequested: (index) => page.openRowMenu(index) // qmllint disable unqualified
                 }
             }
         }
