@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Ilvara
 import IlvaraTest
@@ -18,6 +19,14 @@ Item {
         Component {
             id: pageComponent
             ErpPage {
+                width: 900
+                height: 1400
+            }
+        }
+
+        Component {
+            id: stackComponent
+            StackView {
                 width: 900
                 height: 1400
             }
@@ -130,6 +139,20 @@ Item {
             mouseClick(findChild(page, "salesCsv"))
             verify(Notifier.message !== "" && !Notifier.message.startsWith("Saved to "), Notifier.message)
             compare(Notifier.actionText, "")
+        }
+
+        function test_the_full_system_opens_over_the_home_screen_at_the_app() {
+            TestSupport.fetchCatalogue() // a real sign-in: the server gives links to its own users only
+            TestSupport.recordOpenings()
+            const stack = createTemporaryObject(stackComponent, stage)
+            const page = stack.push(pageComponent, { navigator: stack })
+            tryCompare(page.business, "loading", false, 10000)
+            mouseClick(findChild(page, "openFullSystem"))
+            tryCompare(stack, "depth", 2)
+            compare(stack.currentItem.objectName, "webSystemPage")
+            compare(stack.currentItem.target, "/app")
+            tryVerify(() => TestSupport.openedUrls().length === 1, 10000)
+            verify(TestSupport.openedUrls()[0].startsWith(TestSupport.serverAddress), TestSupport.openedUrls()[0])
         }
     }
 }

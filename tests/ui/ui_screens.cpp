@@ -169,6 +169,27 @@ void historyScreens(QQuickWindow *window, const QDir &folder, const QString &suf
     Notifier::instance().dismiss();
 }
 
+// The business tab on an afternoon with a few sales behind it.
+void businessScreens(QQuickWindow *window, const QDir &folder, const QString &suffix)
+{
+    UiSupport &support = UiSupport::instance();
+    support.clearSales();
+    support.pinClock(QStringLiteral("2025-03-05T17:30:00"));
+    const char *times[] = { "08:10", "09:05", "09:40", "10:15", "12:30", "12:45", "13:05", "16:20" };
+    for (const char *time : times)
+        support.storeSale(QStringLiteral("2025-03-05T%1:00").arg(QLatin1String(time)), QString(), QString(),
+            QStringLiteral("cash"));
+    support.storeSale(QStringLiteral("2025-03-05T12:50:00"), QString(), QString(), QStringLiteral("card"));
+    click(window, "tab_business");
+    settle(1500);
+    save(window, folder, QStringLiteral("business") + suffix);
+    click(window, "tab_sell");
+    settle(400);
+    support.unpinClock();
+    support.clearSales();
+    Notifier::instance().dismiss();
+}
+
 // The customer picker over the whole window, and its new-customer dialog.
 void customerPickerScreens(
     QQmlEngine &engine, QQuickWindow *window, const QDir &folder, const QString &suffix)
@@ -188,6 +209,47 @@ void customerPickerScreens(
     set(window, "newCustomerPhone", "text", QStringLiteral("077 765 4321"));
     save(window, folder, QStringLiteral("customer-picker-new") + suffix);
     call(find(window, "newCustomerDialog"), "close");
+}
+
+// The Files tab with a few documents, and the full-system page opened (its
+// link recorded, not sent to a browser) and without a connection.
+void filesScreens(QQmlEngine &engine, QQuickWindow *window, const QDir &folder, const QString &suffix)
+{
+    UiSupport &support = UiSupport::instance();
+    support.clearFiles();
+    support.recordOpenings();
+    support.addDocument(
+        QStringLiteral("backup"), QStringLiteral("ilvara-backup-20260228-2200.ivb"), 5767168, 3);
+    support.addDocument(QStringLiteral("report"), QStringLiteral("Day-end summary 2026-03-02"), 48213, 1);
+    support.addDocument(QStringLiteral("export"), QStringLiteral("Stock on hand 2026-03-02.xlsx"), 9310, 1);
+    support.addDocument(
+        QStringLiteral("invoice"), QStringLiteral("INV-2291 · Perera & Sons · Rs. 48,500.00"), 31744, 0);
+    support.addDocument(QStringLiteral("receipt"), QStringLiteral("OFF-0017 · Rs. 1,250.00"), 1023, 0);
+    click(window, "tab_files");
+    settle(600);
+    save(window, folder, QStringLiteral("files") + suffix);
+    click(window, "filesMore");
+    save(window, folder, QStringLiteral("files-menu") + suffix);
+    call(find(window, "filesMenu"), "close");
+
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Ilvara/features/erp/WebSystemPage.qml")));
+    for (const bool online : { true, false }) {
+        if (!online)
+            support.useServer(QStringLiteral("http://127.0.0.1:1"));
+        std::unique_ptr<QObject> object(
+            component.createWithInitialProperties({ { QStringLiteral("target"), QStringLiteral("/app") } }));
+        auto *page = qobject_cast<QQuickItem *>(object.get());
+        if (!page)
+            qFatal("The full-system page did not load: %s", qPrintable(component.errorString()));
+        page->setParentItem(window->contentItem());
+        page->setSize(window->contentItem()->size());
+        page->setZ(100);
+        settle(1500);
+        save(window, folder,
+            (online ? QStringLiteral("web-system") : QStringLiteral("web-system-offline")) + suffix);
+    }
+    support.useServer(support.serverAddress());
+    click(window, "tab_sell");
 }
 
 } // namespace
@@ -235,6 +297,7 @@ int main(int argc, char *argv[])
             save(window, folder, QStringLiteral("home") + suffix);
             sellingScreens(window, folder, suffix);
             historyScreens(window, folder, suffix);
+            businessScreens(window, folder, suffix);
             support.setOnline(false);
             support.addStuckRecords(3);
             save(window, folder, QStringLiteral("home-offline") + suffix);
@@ -252,6 +315,7 @@ int main(int argc, char *argv[])
             Notifier::instance().dismiss();
             support.clearOutbox();
             customerPickerScreens(engine, window, folder, suffix);
+            filesScreens(engine, window, folder, suffix);
             window->close();
         }
     }

@@ -1,6 +1,10 @@
 #include "ui_support.h"
 
 #include <QFile>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMutex>
 #include <QQmlEngine>
@@ -10,6 +14,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include "../e2e/canned_http_server.h"
 #include "app/ilvara_theme.h"
 #include "app/startup.h"
 #include "app_config.h"
@@ -27,6 +32,7 @@
 #include "prefs.h"
 #include "repo/catalog_repo.h"
 #include "repo/customer_repo.h"
+#include "repo/document_repo.h"
 #include "repo/sales_repo.h"
 #include "secure_store.h"
 #include "services/doc_store.h"
@@ -480,7 +486,7 @@ int UiSupport::serverSaleCount(const QStringList &offlineUuids)
     return count;
 }
 
-// Sales history
+// Sales history and the files
 
 namespace
 {
@@ -504,6 +510,13 @@ Sale historySale(
     sale.method = method;
     sale.createdAt = madeAt;
     return sale;
+}
+
+// Made on first use, once the application runs; lives as long as the process.
+CannedHttpServer &cannedServer()
+{
+    static CannedHttpServer *server = new CannedHttpServer;
+    return *server;
 }
 
 } // namespace
@@ -571,4 +584,83 @@ void UiSupport::breakDocumentFolder(bool broken)
     if (plain.open(QIODevice::WriteOnly))
         plain.write("x");
     DocStore::instance().setAppFolder(file);
+}
+
+// Files and the full system
+
+void UiSupport::clearFiles()
+{
+    const QString folder = m_home.filePath(QStringLiteral("Documents/Ilvara"));
+    QDir(folder).removeRecursively();
+    DocStore::instance().setAppFolder(folder);
+    breakDocuments(false);
+    Db::instance().handle().execute(QStringLiteral("DELETE FROM documents"));
+}
+
+QString UiSupport::addDocument(const QString &kind, const QString &title, qint64 bytes, int daysAgo)
+{
+    const QString path
+        = QDir(DocStore::instance().subFolder(DocStore::folderFor(kind))).filePath(DocStore::_safe(title));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(bytes, 'x')) != bytes)
+        qFatal("Could not write %s", qPrintable(path));
+    SavedDocument document;
+    document.kind = kind;
+    document.title = title;
+    document.path = path;
+    document.bytes = bytes;
+    document.createdAt = Clock::now().addDays(-daysAgo);
+    DocumentRepo::instance().record(document);
+    return path;
+}
+
+QStringList UiSupport::documentTitles()
+{
+    QStringList titles;
+    for (const SavedDocument &document : DocumentRepo::instance().all(std::nullopt, std::nullopt))
+        titles << document.title;
+    return titles;
+}
+
+bool UiSupport::fileExists(const QString &path) const
+{
+    return QFileInfo::exists(path);
+}
+
+void UiSupport::removeFile(const QString &path)
+{
+    QFile::remove(path);
+}
+
+void UiSupport::breakDocuments(bool broken)
+{
+    sql::Connection &db = Db::instance().handle();
+    const bool away
+        = db.queryOne(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'documents_away'"))
+              .has_value();
+    if (broken && !away)
+        db.execute(QStringLiteral("ALTER TABLE documents RENAME TO documents_away"));
+    else if (!broken && away)
+        db.execute(QStringLiteral("ALTER TABLE documents_away RENAME TO documents"));
+}
+
+void UiSupport::recordOpenings()
+{
+    for (const char *scheme : { "http", "https", "file" })
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "recordOpening");
+    m_openedUrls.clear();
+}
+
+QString UiSupport::serveCanned(int status, const QString &body)
+{
+    cannedServer().queue(status, body.toUtf8());
+    return cannedServer().address();
+}
+
+QStringList UiSupport::cannedRequests() const
+{
+    QStringList requests;
+    for (const QByteArray &request : cannedServer().requests())
+        requests << QString::fromUtf8(request);
+    return requests;
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <memory>
 
@@ -126,6 +127,29 @@ public:
     // Points the documents folder at a plain file, so nothing can be saved; or back.
     Q_INVOKABLE void breakDocumentFolder(bool broken);
 
+    // Files and the full system
+    // An empty app folder inside the test's home and an empty documents index.
+    Q_INVOKABLE void clearFiles();
+    // A file of `bytes` bytes in the folder of `kind`, named after `title`, and
+    // its record, made `daysAgo` days before the clock's now. Its path.
+    Q_INVOKABLE QString addDocument(const QString &kind, const QString &title, qint64 bytes, int daysAgo);
+    // The titles in the documents index, newest first.
+    Q_INVOKABLE QStringList documentTitles();
+    Q_INVOKABLE bool fileExists(const QString &path) const;
+    Q_INVOKABLE void removeFile(const QString &path);
+    // Makes the documents index unreadable (its table gone), or readable again.
+    Q_INVOKABLE void breakDocuments(bool broken);
+    // From now on every web address and file handed to the desktop to open is
+    // recorded here instead (QDesktopServices' handlers for http, https and
+    // file), starting with an empty record.
+    Q_INVOKABLE void recordOpenings();
+    Q_INVOKABLE QStringList openedUrls() const { return m_openedUrls; }
+    Q_INVOKABLE void recordOpening(const QUrl &url) { m_openedUrls << url.toString(); }
+    // A loopback server that answers the next request with this status and
+    // body (one answer per call); its address. Its requests as received.
+    Q_INVOKABLE QString serveCanned(int status, const QString &body);
+    Q_INVOKABLE QStringList cannedRequests() const;
+
 private:
     UiSupport() = default;
     void _startServer(int port = 0);
@@ -138,4 +162,6 @@ private:
     int m_actionTaps = 0;
     QTcpServer m_printer;
     QList<QByteArray> m_jobs;
+    // Files and the full system
+    QStringList m_openedUrls;
 };

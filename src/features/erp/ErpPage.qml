@@ -13,13 +13,24 @@ Page {
     property var navigator: null
     readonly property BusinessModel business: figures
 
-    signal fullSystemRequested()
+    function openFullSystem() {
+        if (page.navigator)
+            page.navigator.push(webScreen, { target: "/app" })
+    }
 
     BusinessModel {
         id: figures
     }
 
-    Component.onCompleted: figures.load()
+    // Figures go stale behind other tabs: read them again whenever the tab is shown.
+    Component.onCompleted: {
+        if (visible)
+            figures.load()
+    }
+    onVisibleChanged: {
+        if (visible)
+            figures.load()
+    }
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_F5) {
             figures.load()
@@ -44,7 +55,7 @@ Page {
             Accessible.name: qsTr("Open the full system")
             ToolTip.visible: hovered
             ToolTip.text: qsTr("Open the full system")
-            onClicked: page.fullSystemRequested()
+            onClicked: page.openFullSystem()
         }
     }
 
@@ -203,6 +214,11 @@ Page {
                 }
             }
         }
+    }
+
+    Component {
+        id: webScreen
+        WebSystemPage {}
     }
 
     component Rule: Rectangle {

@@ -82,6 +82,13 @@ Page {
                     active: home.offersBusiness
                     sourceComponent: ErpPage {}
                 }
+                // The business tab opens the full system over the home screen.
+                Binding {
+                    target: businessScreen.item
+                    property: "navigator"
+                    value: stack
+                    when: businessScreen.status === Loader.Ready
+                }
                 Loader {
                     objectName: "screen_people"
                     active: home.offersPeople
@@ -92,9 +99,7 @@ Page {
                 Loader {
                     objectName: "screen_files"
                     active: home.offersFiles
-                    sourceComponent: PlaceholderPage {
-                        tabKey: "files"
-                    }
+                    sourceComponent: FilesPage {}
                 }
             }
 

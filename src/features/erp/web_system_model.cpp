@@ -1,0 +1,85 @@
+#include "web_system_model.h"
+
+#include <optional>
+
+#include <QPointer>
+#include <QUrl>
+#include <nlohmann/json.hpp>
+
+#include "i18n.h"
+#include "network/api.h"
+#include "notifier.h"
+#include "platform/file_sharing.h"
+#include "user_error.h"
+
+namespace
+{
+
+using Json = nlohmann::ordered_json;
+
+// The link in the server's answer: its text "url".
+QUrl linkIn(const Json &answer)
+{
+    const auto url = answer.is_object() ? answer.find("url") : answer.end();
+    if (!answer.is_object() || url == answer.end() || !url->is_string()
+        || url->get_ref<const std::string &>().empty())
+        throw ApiException(QStringLiteral("The server did not return a link."), false);
+    return QUrl(QString::fromStdString(url->get<std::string>()));
+}
+
+} // namespace
+
+WebSystemModel::WebSystemModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void WebSystemModel::setTarget(const QString &target)
+{
+    if (target == m_target)
+        return;
+    m_target = target;
+    emit changed();
+}
+
+void WebSystemModel::open()
+{
+    if (!m_busy)
+        _open();
+}
+
+QCoro::Task<> WebSystemModel::_open()
+{
+    QPointer<WebSystemModel> self(this);
+    m_error.clear();
+    m_busy = true;
+    emit changed();
+
+    const Json body = { { "to", m_target.toStdString() } };
+    std::optional<QUrl> link;
+    QString failure;
+    try {
+        const Json answer = co_await Api::instance().post(QStringLiteral("/web-login-ticket"), body);
+        link = linkIn(answer);
+    } catch (const ApiException &error) {
+        failure
+            = error.offline() ? t(QStringLiteral("The full system needs a connection.")) : error.message();
+    } catch (...) {
+        failure = userMessage(std::current_exception());
+    }
+
+    // The link was asked for: it opens even when the page was closed meanwhile.
+    if (link) {
+        FileSharing &browser = FileSharing::instance();
+        if (!browser.openUrl(*link))
+            Notifier::instance().notify(browser.errorString());
+    }
+    if (!self)
+        co_return;
+    if (link)
+        m_opened = true;
+    else
+        m_error = failure;
+    m_busy = false;
+    emit changed();
+}

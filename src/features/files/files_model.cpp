@@ -1,0 +1,182 @@
+#include "files_model.h"
+
+#include <cmath>
+#include <iterator>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QVariantMap>
+#include <QtDebug>
+
+#include "clock.h"
+#include "i18n.h"
+#include "notifier.h"
+#include "repo/document_repo.h"
+#include "services/doc_store.h"
+#include "user_error.h"
+
+namespace
+{
+
+struct KindChoice {
+    const char *kind; // nullptr: every kind
+    const char *label;
+};
+
+// The filter chips, in the order shown.
+constexpr KindChoice kKinds[] = {
+    { nullptr, "All" },
+    { "receipt", "Receipts" },
+    { "invoice", "Invoices" },
+    { "report", "Reports" },
+    { "backup", "Backups" },
+};
+constexpr int kKindCount = int(std::size(kKinds));
+
+QString iconFor(const QString &kind)
+{
+    for (const char *known : { "receipt", "invoice", "report", "backup" }) {
+        if (kind == QLatin1String(known))
+            return kind;
+    }
+    return QStringLiteral("file");
+}
+
+// Deletes the file when it is still there, then forgets the record.
+void deleteDocument(const SavedDocument &document)
+{
+    if (QFileInfo::exists(document.path)) {
+        QFile file(document.path);
+        if (!file.remove())
+            throw UserError(QStringLiteral("Could not delete %1: %2.")
+                                .arg(QDir::toNativeSeparators(document.path), file.errorString()));
+    }
+    if (document.id)
+        DocumentRepo::instance().forget(*document.id);
+}
+
+} // namespace
+
+FilesModel::FilesModel(QObject *parent)
+    : QObject(parent)
+{
+    connect(&I18n::instance(), &I18n::currentChanged, this, &FilesModel::changed);
+}
+
+QVariantList FilesModel::kinds() const
+{
+    QVariantList chips;
+    for (int i = 0; i < kKindCount; ++i)
+        chips.append(QVariantMap { { QStringLiteral("label"), t(QString::fromLatin1(kKinds[i].label)) },
+            { QStringLiteral("selected"), i == m_kindIndex } });
+    return chips;
+}
+
+QString FilesModel::folderText() const
+{
+    return t(QStringLiteral("{} in {}"), { sizeLabel(m_folderBytes), QStringLiteral("Ilvara") });
+}
+
+QVariantList FilesModel::documents() const
+{
+    QVariantList rows;
+    for (const SavedDocument &document : m_documents)
+        rows.append(QVariantMap {
+            { QStringLiteral("icon"), iconFor(document.kind) },
+            { QStringLiteral("title"), document.title },
+            { QStringLiteral("subtitle"),
+                whenText(document.createdAt) + QStringLiteral(" · ") + sizeLabel(document.bytes) },
+        });
+    return rows;
+}
+
+QString FilesModel::emptyText() const
+{
+    return m_failed ? QString() : t(QStringLiteral("Nothing saved on this phone yet"));
+}
+
+void FilesModel::load()
+{
+    const char *kind = kKinds[m_kindIndex].kind;
+    try {
+        std::vector<SavedDocument> documents
+            = DocumentRepo::instance().all(kind ? std::optional(QString::fromLatin1(kind)) : std::nullopt);
+        const int64_t bytes = DocStore::instance().folderBytes();
+        m_documents = std::move(documents);
+        m_folderBytes = bytes;
+        m_failed = false;
+    } catch (...) {
+        // What was shown stays; the user hears why and can try again.
+        m_failed = true;
+        Notifier::instance().notify(
+            t(QStringLiteral("The saved files could not be read.")) + QLatin1Char(' ')
+                + userMessage(std::current_exception()),
+            t(QStringLiteral("Try again")), [this] { load(); }, this);
+    }
+    m_loading = false;
+    emit changed();
+}
+
+void FilesModel::chooseKind(int index)
+{
+    if (index < 0 || index >= kKindCount)
+        return;
+    m_kindIndex = index;
+    load();
+}
+
+const SavedDocument *FilesModel::_at(int row) const
+{
+    if (row < 0 || row >= int(m_documents.size()))
+        return nullptr;
+    return &m_documents[size_t(row)];
+}
+
+void FilesModel::open(int row)
+{
+    if (const SavedDocument *document = _at(row))
+        tellingFailures([document] { DocStore::instance().open(document->path); });
+}
+
+void FilesModel::share(int row)
+{
+    if (const SavedDocument *document = _at(row))
+        tellingFailures([document] { DocStore::instance().share(document->path, document->title); });
+}
+
+void FilesModel::remove(int row)
+{
+    const SavedDocument *document = _at(row);
+    if (!document)
+        return;
+    const SavedDocument gone = *document;
+    tellingFailures([&gone] { deleteDocument(gone); });
+    load();
+}
+
+void FilesModel::prune()
+{
+    int count = 0;
+    const bool pruned = tellingFailures([&count] { count = DocStore::instance().prune(Clock::now()); });
+    load();
+    if (!pruned)
+        return;
+    Notifier::instance().notify(count > 0 ? t(QStringLiteral("Deleted {} files"), { count })
+                                          : t(QStringLiteral("Nothing was old enough to delete")));
+}
+
+QString FilesModel::sizeLabel(int64_t bytes)
+{
+    if (bytes < 1024)
+        return QString::number(bytes) + QStringLiteral(" B");
+    if (bytes > 1048575)
+        return QString::number(double(bytes) / 1024 / 1024, 'f', 1) + QStringLiteral(" MB");
+    return QString::number(std::llround(double(bytes) / 1024)) + QStringLiteral(" KB");
+}
+
+QString FilesModel::whenText(const QDateTime &time)
+{
+    return QLocale::c().toString(time, QStringLiteral("d MMM yyyy, HH:mm"));
+}
