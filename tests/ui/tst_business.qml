@@ -39,6 +39,8 @@ Item {
         }
 
         function cleanup() {
+            // Signing out at the next start talks to the demo server, not a canned one gone quiet.
+            TestSupport.useServer(TestSupport.serverAddress)
             TestSupport.unpinClock()
             TestSupport.breakDocumentFolder(false)
         }
@@ -153,6 +155,29 @@ Item {
             compare(stack.currentItem.target, "/app")
             tryVerify(() => TestSupport.openedUrls().length === 1, 10000)
             verify(TestSupport.openedUrls()[0].startsWith(TestSupport.serverAddress), TestSupport.openedUrls()[0])
+        }
+
+        function test_dashboard_answers_data() {
+            return [
+                { tag: "count without today_count, a fraction cut", body: '{"count": 12, "today_sales": 150050.9, "profit": 100, "credit": 2500}',
+                  values: ["12", "Rs. 1,500.50", "Rs. 1.00", "Rs. 25.00"], message: "" },
+                { tag: "today_count wins", body: '{"today_count": 3, "count": 12}',
+                  values: ["3", "Rs. 0.00", "Rs. 0.00", "Rs. 0.00"], message: "" },
+                { tag: "neither count", body: '{"today_sales": 500}',
+                  values: ["—", "Rs. 5.00", "Rs. 0.00", "Rs. 0.00"], message: "" },
+                { tag: "not an object", body: '[1, 2]',
+                  values: [], message: "Shop-wide figures are not available right now." },
+            ]
+        }
+
+        function test_dashboard_answers(data) {
+            TestSupport.setFeatures([], true)
+            TestSupport.useServer(TestSupport.serveCanned(200, data.body))
+            const page = open()
+            compare(values(page, "shop"), data.values)
+            compare(findChild(page, "shopMessageCard").visible, data.message !== "")
+            if (data.message !== "")
+                compare(findChild(page, "shopMessage").text, data.message)
         }
     }
 }
