@@ -134,10 +134,15 @@ int main(int argc, char *argv[])
     std::vector<double> take;
     std::vector<double> built;
     std::vector<double> frames;
+    std::vector<double> idleFrames;
     for (int round = 0; round < kRounds; ++round) {
         fill(cart);
         QMetaObject::invokeMethod(window, "restart");
         window->grabWindow();
+        // What drawing and reading back an unchanged window costs here, for comparison.
+        const auto idle = Steady::now();
+        window->grabWindow();
+        idleFrames.push_back(msSince(idle));
         auto *checkout
             = stack->property("currentItem").value<QObject *>()->property("checkout").value<QObject *>();
         QMetaObject::invokeMethod(checkout, "setCashText", Q_ARG(QString, QStringLiteral("300")));
@@ -160,5 +165,6 @@ int main(int argc, char *argv[])
     report("  stored and the screen built", built);
     report("  its first frame", frames);
     report("Take to the completed screen drawn", take);
+    report("(a frame of checkout, nothing changed)", idleFrames);
     return 0;
 }
