@@ -19,7 +19,10 @@ Item {
     Connections {
         target: Notifier
         function onPosted() {
-            timer.restart()
+            if (Notifier.stays)
+                timer.stop()
+            else
+                timer.restart()
         }
     }
 
@@ -60,11 +63,23 @@ Item {
                 Material.foreground: IlvaraTheme.primaryContainer
                 onClicked: Notifier.trigger()
             }
+            ToolButton {
+                objectName: "snackDismiss"
+                visible: Notifier.stays
+                focusPolicy: Qt.TabFocus
+                icon.source: "qrc:/Ilvara/app/icons/close.svg"
+                icon.color: IlvaraTheme.surface
+                Accessible.name: qsTr("Close")
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Close")
+                onClicked: Notifier.dismiss()
+            }
         }
     }
 
     Timer {
         id: timer
+        objectName: "snackTimer"
         // Long enough to read a sentence; longer when there is something to do.
         interval: Notifier.actionText !== "" ? 8000 : 5000
         onTriggered: Notifier.dismiss()

@@ -46,9 +46,22 @@ bool tellingFailures(const std::function<void()> &work)
 void Notifier::notify(
     const QString &message, const QString &actionText, std::function<void()> action, const QObject *owner)
 {
+    _post(message, actionText, std::move(action), owner, false);
+}
+
+void Notifier::notifyUntilDismissed(
+    const QString &message, const QString &actionText, std::function<void()> action, const QObject *owner)
+{
+    _post(message, actionText, std::move(action), owner, true);
+}
+
+void Notifier::_post(const QString &message, const QString &actionText, std::function<void()> action,
+    const QObject *owner, bool stays)
+{
     qInfo().noquote() << "Told the user:" << message;
-    if (message == m_message && actionText == m_actionText)
+    if (message == m_message && actionText == m_actionText && stays == m_stays)
         return;
+    m_stays = stays;
     m_message = message;
     m_actionText = action ? actionText : QString();
     m_action = std::move(action);
@@ -72,6 +85,7 @@ void Notifier::dismiss()
     m_action = nullptr;
     if (m_message.isEmpty() && m_actionText.isEmpty())
         return;
+    m_stays = false;
     m_message.clear();
     m_actionText.clear();
     emit messageChanged();

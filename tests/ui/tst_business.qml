@@ -25,6 +25,14 @@ Item {
         }
 
         Component {
+            id: snackComponent
+            SnackBar {
+                width: 900
+                height: 300
+            }
+        }
+
+        Component {
             id: stackComponent
             StackView {
                 width: 900
@@ -178,6 +186,24 @@ Item {
             compare(findChild(page, "shopMessageCard").visible, data.message !== "")
             if (data.message !== "")
                 compare(findChild(page, "shopMessage").text, data.message)
+        }
+
+        // A saved file's message waits for the owner: no time-out, a close button.
+        function test_the_saved_file_message_stays_until_closed() {
+            TestSupport.setFeatures([], true)
+            TestSupport.useServer("http://127.0.0.1:9")
+            const page = open()
+            const snack = createTemporaryObject(snackComponent, stage)
+            mouseClick(findChild(page, "stockCsv"))
+            verify(snack.visible)
+            verify(Notifier.stays)
+            verify(!findChild(snack, "snackTimer").running)
+            verify(findChild(snack, "snackDismiss").visible)
+            mouseClick(findChild(snack, "snackDismiss"))
+            verify(!snack.visible)
+            TestSupport.notify("Sent to printer", "")
+            verify(findChild(snack, "snackTimer").running)
+            verify(!findChild(snack, "snackDismiss").visible)
         }
     }
 }

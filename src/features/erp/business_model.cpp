@@ -184,7 +184,7 @@ void BusinessModel::_export(const std::function<SavedFile()> &save)
     if (!tellingFailures([&] { file = save(); }))
         return;
     const QString path = file.publicPath.value_or(file.path);
-    Notifier::instance().notify(
+    Notifier::instance().notifyUntilDismissed(
         t(QStringLiteral("Saved to {}"), { QDir::toNativeSeparators(QFileInfo(path).absolutePath()) }),
         t(QStringLiteral("Share")), [path] { tellingFailures([&] { DocStore::instance().share(path); }); });
 }

@@ -54,6 +54,18 @@ TEST_F(NotifierTest, AnActionWhoseScreenIsGoneDoesNotRun)
     EXPECT_EQ(notifier.message(), "No printer set up yet — open Settings ▸ Printer.");
 }
 
+TEST_F(NotifierTest, AMessageThatStaysLastsUntilDismissedOrReplaced)
+{
+    notifier.notifyUntilDismissed("Saved to /home/owner/Documents/Ilvara/Reports", "Share", [] {});
+    EXPECT_TRUE(notifier.stays());
+    notifier.notify("Sent to printer");
+    EXPECT_FALSE(notifier.stays()); // the next message times out as usual
+    notifier.notifyUntilDismissed("Saved to /home/owner/Documents/Ilvara/Reports", "Share", [] {});
+    notifier.dismiss();
+    EXPECT_FALSE(notifier.stays());
+    EXPECT_EQ(notifier.message(), "");
+}
+
 TEST_F(NotifierTest, WorkStartedWithoutWaitingTellsItsFailureAsASentence)
 {
     struct Case {
