@@ -4,8 +4,6 @@
 // after it and is not waited for), against a bare SalesRepo::save of the same
 // bill. Goal: Take ≤ 50 ms.
 //   scripts/test-env build/bench/checkout_bench
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -16,6 +14,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+
+#include "timed_runs.h"
 
 #include "app/app_services.h"
 #include "app/startup.h"
@@ -28,23 +28,12 @@
 namespace
 {
 
-using Steady = std::chrono::steady_clock;
+using timed::msSince;
+using timed::report;
+using timed::Steady;
 
 constexpr int kStoredSales = 100000;
 constexpr int kRounds = 40;
-
-double msSince(Steady::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
-}
-
-void report(const char *what, std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    const auto at = [&](double share) { return times[size_t(share * double(times.size() - 1))]; };
-    std::printf("%-40s n=%3zu  p50 %6.2f ms  p95 %6.2f ms  max %6.2f ms\n", what, times.size(), at(0.5),
-        at(0.95), times.back());
-}
 
 // A year and more of trade, written straight into the tables in one go.
 void storeOldSales()

@@ -4,8 +4,6 @@
 // render of the 200-tile grid, forced with grabWindow). Goals: results p95
 // ≤ 5 ms; no frame over 16 ms.
 //   scripts/test-env build/bench/pos_bench
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -14,6 +12,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+
+#include "timed_runs.h"
 
 #include "app/app_services.h"
 #include "app/startup.h"
@@ -24,20 +24,9 @@
 namespace
 {
 
-using Steady = std::chrono::steady_clock;
-
-double msSince(Steady::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
-}
-
-void report(const char *what, std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    const auto at = [&](double share) { return times[size_t(share * double(times.size() - 1))]; };
-    std::printf("%-34s n=%3zu  p50 %6.2f ms  p95 %6.2f ms  max %6.2f ms\n", what, times.size(), at(0.5),
-        at(0.95), times.back());
-}
+using timed::msSince;
+using timed::report;
+using timed::Steady;
 
 std::vector<Product> catalogue(int count)
 {
