@@ -73,6 +73,7 @@ PrinterConfig PrinterConfig::load()
     config.paperMm = prefs.intOr(QStringLiteral("printer_paper"), 80) == 58 ? 58 : 80;
     config.copies = int(prefs.intOr(QStringLiteral("printer_copies"), 1));
     config.drawer = prefs.boolOr(QStringLiteral("printer_drawer"), false);
+    config.localScripts = prefs.boolOr(QStringLiteral("printer_local_scripts"), false);
     return config;
 }
 
@@ -90,4 +91,5 @@ void PrinterConfig::save() const
     prefs.setInt(QStringLiteral("printer_paper"), paperMm == 58 ? 58 : 80);
     prefs.setInt(QStringLiteral("printer_copies"), copies);
     prefs.setBool(QStringLiteral("printer_drawer"), drawer);
+    prefs.setBool(QStringLiteral("printer_local_scripts"), localScripts);
 }

@@ -24,6 +24,8 @@ struct PrinterConfig {
     int paperMm = 80; // 58 or 80
     int copies = 1;
     bool drawer = false;
+    // Lines in Sinhala or Tamil script are printed as pictures; off, they fold to ASCII.
+    bool localScripts = false;
 
     bool configured() const;
     QString label() const;

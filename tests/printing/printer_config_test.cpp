@@ -20,6 +20,7 @@ TEST_F(PrinterConfigTest, NothingStoredMeansAnUnconfiguredWindowsPrinter)
     EXPECT_EQ(config.paperMm, 80);
     EXPECT_EQ(config.copies, 1);
     EXPECT_FALSE(config.drawer);
+    EXPECT_FALSE(config.localScripts);
     EXPECT_EQ(config.label(), QStringLiteral("Windows printer"));
 }
 
@@ -59,6 +60,7 @@ TEST_F(PrinterConfigTest, SavingRoundTripsAndAbsentFieldsKeepStoredValues)
     config.paperMm = 58;
     config.copies = 2;
     config.drawer = true;
+    config.localScripts = true;
     ThermalPrinter::instance().saveConfig(config);
     EXPECT_EQ(ThermalPrinter::instance().config(), config);
     EXPECT_EQ(Prefs::instance().getString(QStringLiteral("printer_kind")), QStringLiteral("net"));
