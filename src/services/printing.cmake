@@ -14,6 +14,10 @@ target_sources(app PRIVATE
     ${_printing}/escpos/capability_profile.cpp ${_printing}/escpos/capability_profile.h
     ${_printing}/escpos/style.h
     ${_printing}/escpos/generator.cpp ${_printing}/escpos/generator.h
+    ${_printing}/escpos/text_fold.cpp ${_printing}/escpos/text_fold.h
+    ${_printing}/escpos/roll.cpp ${_printing}/escpos/roll.h
+    ${_printing}/escpos/line_picture.cpp ${_printing}/escpos/line_picture.h
+    ${_printing}/escpos/roll_encoder.cpp ${_printing}/escpos/roll_encoder.h
     ${_printing}/network_printer.cpp ${_printing}/network_printer.h
     ${_printing}/thermal_printer.cpp ${_printing}/thermal_printer.h
     ${_platform}/signal_wait.h

@@ -10,7 +10,9 @@
 
 #include <zint.h>
 
-#include "escpos/generator.h"
+#include "escpos/roll.h"
+#include "escpos/roll_encoder.h"
+#include "escpos/text_fold.h"
 #include "i18n.h"
 #include "network_printer.h"
 #include "platform/installed_printers.h"
@@ -69,99 +71,100 @@ const escpos::CapabilityProfile &ThermalPrinter::_caps()
     return *m_caps;
 }
 
-escpos::Generator ThermalPrinter::_generator(const PrinterConfig &config)
+QByteArray ThermalPrinter::_encode(const escpos::Roll &roll, const PrinterConfig &config)
 {
-    return escpos::Generator(config.paperMm == 58 ? escpos::Paper::mm58 : escpos::Paper::mm80, _caps());
+    return escpos::encodeRoll(roll, config.paperMm == 58 ? escpos::Paper::mm58 : escpos::Paper::mm80, _caps(),
+                              config.localScripts);
 }
 
 QByteArray ThermalPrinter::buildReceipt(const Receipt &receipt, const PrinterConfig &config)
 {
     const bool narrow = config.paperMm == 58;
-    escpos::Generator g = _generator(config);
+    escpos::Roll roll;
     const ShopProfile &shop = receipt.shop;
     const Sale &sale = receipt.sale;
 
-    _logo(g, shop.logoPath, narrow ? 240 : 360);
-    g.text(_ascii(shop.name), heading);
+    _logo(roll, shop.logoPath, narrow ? 240 : 360);
+    roll.text(shop.name, heading);
     for (const QString &detail : {shop.address, shop.phone, shop.taxId}) {
         if (!detail.trimmed().isEmpty())
-            g.text(_ascii(detail), centred);
+            roll.text(detail, centred);
     }
     if (receipt.copyLabel)
-        g.text(QStringLiteral("*** ") + _ascii(*receipt.copyLabel) + QStringLiteral(" ***"), boldCentred);
-    g.rule();
-    g.row({{_ascii(receipt.reference()), 7, plain}, {receipt.when().mid(5), 5, right}});
+        roll.text(QStringLiteral("*** ") + *receipt.copyLabel + QStringLiteral(" ***"), boldCentred);
+    roll.rule();
+    roll.row({{receipt.reference(), 7, plain}, {receipt.when().mid(5), 5, right}});
     if (sale.cashier && !sale.cashier->isEmpty())
-        g.text(QStringLiteral("Served by ") + _ascii(*sale.cashier));
+        roll.text(QStringLiteral("Served by ") + *sale.cashier);
     if (sale.customerName && !sale.customerName->isEmpty())
-        g.text(QStringLiteral("Customer: ") + _ascii(*sale.customerName));
-    g.rule();
+        roll.text(QStringLiteral("Customer: ") + *sale.customerName);
+    roll.rule();
 
     for (const ReceiptLine &line : receipt.lines()) {
         if (narrow) {
-            g.text(_ascii(line.name));
-            g.row({{quantityText(line.qty) + QStringLiteral(" x ") + line.unitPrice, 7, plain},
+            roll.text(line.name);
+            roll.row({{quantityText(line.qty) + QStringLiteral(" x ") + line.unitPrice, 7, plain},
                    {line.lineTotal, 5, right}});
         } else {
-            g.row({{_ascii(line.name), 6, plain}, {quantityText(line.qty), 2, right}, {line.lineTotal, 4, right}});
+            roll.row({{line.name, 6, plain}, {quantityText(line.qty), 2, right}, {line.lineTotal, 4, right}});
         }
     }
-    g.rule();
+    roll.rule();
 
     for (const ReceiptTotal &total : receipt.totals()) {
         const bool grand = total.label == QLatin1String("TOTAL");
-        g.row({{total.label, 7, Style{grand, Align::left, 1, 1}},
+        roll.row({{total.label, 7, Style{grand, Align::left, 1, 1}},
                {total.amount, 5, Style{grand, Align::right, grand ? 2 : 1, 1}}});
     }
 
     if (receipt.pendingSync()) {
-        g.feed(1);
-        g.text(QStringLiteral("Offline sale - will sync"), centred);
+        roll.feed(1);
+        roll.text(QStringLiteral("Offline sale - will sync"), centred);
     }
     const QString reference = receipt.reference();
     if (!reference.isEmpty()) {
-        g.feed(1);
-        _barcode(g, reference, narrow ? 320 : 460);
+        roll.feed(1);
+        _barcode(roll, reference, narrow ? 320 : 460);
     }
     if (!shop.footer.trimmed().isEmpty())
-        g.text(_ascii(shop.footer), centred);
-    g.feed(2);
-    g.cut();
-    return g.bytes();
+        roll.text(shop.footer, centred);
+    roll.feed(2);
+    roll.cut();
+    return _encode(roll, config);
 }
 
 QByteArray ThermalPrinter::buildKitchenTicket(const QList<ReceiptLine> &lines, const std::optional<QString> &note,
                                               const QString &subtitle, const QString &title,
                                               const std::optional<QString> &table, const PrinterConfig &config)
 {
-    escpos::Generator g = _generator(config);
-    g.text(_ascii(title.toUpper()), heading);
-    g.text(_ascii(subtitle), centred);
+    escpos::Roll roll;
+    roll.text(title.toUpper(), heading);
+    roll.text(subtitle, centred);
     if (table && !table->isEmpty())
-        g.text(QStringLiteral("Table ") + *table, Style{true, Align::center, 2, 1});
-    g.rule();
+        roll.text(QStringLiteral("Table ") + *table, Style{true, Align::center, 2, 1}, escpos::Folding::none);
+    roll.rule();
     for (const ReceiptLine &line : lines)
-        g.text(quantityText(line.qty) + QStringLiteral(" x ") + _ascii(line.name), Style{true, Align::left, 2, 1});
+        roll.text(quantityText(line.qty) + QStringLiteral(" x ") + line.name, Style{true, Align::left, 2, 1});
     if (note && !note->trimmed().isEmpty()) {
-        g.rule();
+        roll.rule();
         static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
         for (const QString &part : note->split(lineBreak))
-            g.text(_ascii(part));
+            roll.text(part);
     }
-    g.feed(2);
-    g.cut();
-    return g.bytes();
+    roll.feed(2);
+    roll.cut();
+    return _encode(roll, config);
 }
 
 QByteArray ThermalPrinter::buildTestPage(const PrinterConfig &config)
 {
-    escpos::Generator g = _generator(config);
-    g.text(QStringLiteral("Ilvara"), heading);
-    g.text(QStringLiteral("Printer test OK"), centred);
-    g.text(config.label(), centred);
-    g.feed(2);
-    g.cut();
-    return g.bytes();
+    escpos::Roll roll;
+    roll.text(QStringLiteral("Ilvara"), heading);
+    roll.text(QStringLiteral("Printer test OK"), centred);
+    roll.text(config.label(), centred, escpos::Folding::none);
+    roll.feed(2);
+    roll.cut();
+    return _encode(roll, config);
 }
 
 QByteArray ThermalPrinter::drawerPulse()
@@ -257,32 +260,10 @@ QCoro::Task<QList<BluetoothDevice>> ThermalPrinter::pairedPrinters()
 
 QString ThermalPrinter::_ascii(const QString &text)
 {
-    static const std::pair<QString, QString> replacements[] = {
-        {QStringLiteral("\u2014"), QStringLiteral("-")},  {QStringLiteral("\u2013"), QStringLiteral("-")},
-        {QStringLiteral("\u2212"), QStringLiteral("-")},  {QStringLiteral("\u2018"), QStringLiteral("'")},
-        {QStringLiteral("\u2019"), QStringLiteral("'")},  {QStringLiteral("\u201c"), QStringLiteral("\"")},
-        {QStringLiteral("\u201d"), QStringLiteral("\"")}, {QStringLiteral("\u00d7"), QStringLiteral("x")},
-        {QStringLiteral("\u2022"), QStringLiteral("*")},  {QStringLiteral("\u2026"), QStringLiteral("...")},
-        {QStringLiteral("\u00b0"), QStringLiteral(" deg")}, {QStringLiteral("\u00ae"), QString()},
-        {QStringLiteral("\u2122"), QString()},            {QStringLiteral("\u20b9"), QStringLiteral("Rs")},
-    };
-    QString folded = text;
-    for (const auto &[from, to] : replacements)
-        folded.replace(from, to);
-    // "Rs." loses its dot wherever it stands, in any case, so "Mrs." becomes "Mrs" too.
-    static const QRegularExpression rupees(QStringLiteral("(rs)\\."), QRegularExpression::CaseInsensitiveOption);
-    folded.replace(rupees, QStringLiteral("\\1"));
-
-    QString out;
-    out.reserve(folded.size());
-    for (const char32_t point : folded.toUcs4())
-        out.append(point < 32 || point > 126 ? QLatin1Char(' ') : QChar(char16_t(point)));
-    while (!out.isEmpty() && out.back().isSpace())
-        out.chop(1);
-    return out;
+    return escpos::foldToAscii(text);
 }
 
-void ThermalPrinter::_logo(escpos::Generator &generator, const std::optional<QString> &path, int width)
+void ThermalPrinter::_logo(escpos::Roll &roll, const std::optional<QString> &path, int width)
 {
     if (!path || path->isEmpty())
         return;
@@ -306,7 +287,7 @@ void ThermalPrinter::_logo(escpos::Generator &generator, const std::optional<QSt
         last = {*path, file.lastModified(), file.size(), width,
                 picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
     }
-    generator.image(last.image);
+    roll.image(last.image);
 }
 
 QImage ThermalPrinter::_barcodeImage(const QString &text, int width)
@@ -349,10 +330,10 @@ QImage ThermalPrinter::_barcodeImage(const QString &text, int width)
     return picture;
 }
 
-void ThermalPrinter::_barcode(escpos::Generator &generator, const QString &text, int width)
+void ThermalPrinter::_barcode(escpos::Roll &roll, const QString &text, int width)
 {
     const QImage picture = _barcodeImage(text, width);
     if (!picture.isNull())
-        generator.image(picture);
-    generator.text(_ascii(text), centred);
+        roll.image(picture);
+    roll.text(text, centred);
 }

@@ -14,7 +14,7 @@
 #include "receipt.h"
 
 namespace escpos {
-class Generator;
+class Roll;
 }
 
 // Lays out receipts, kitchen tickets and the test page for an ESC/POS
@@ -54,12 +54,13 @@ public:
     static QString _ascii(const QString &text);
     // The Code 128 picture of `text`, `width` dots wide and 70 high; a null image when it cannot be encoded.
     static QImage _barcodeImage(const QString &text, int width);
-    void _logo(escpos::Generator &generator, const std::optional<QString> &path, int width);
-    void _barcode(escpos::Generator &generator, const QString &text, int width);
+    void _logo(escpos::Roll &roll, const std::optional<QString> &path, int width);
+    void _barcode(escpos::Roll &roll, const QString &text, int width);
     const escpos::CapabilityProfile &_caps();
 
 private:
-    escpos::Generator _generator(const PrinterConfig &config);
+    // The roll's bytes for the configured paper, with Sinhala and Tamil lines as pictures when that is switched on.
+    QByteArray _encode(const escpos::Roll &roll, const PrinterConfig &config);
 
     std::optional<escpos::CapabilityProfile> m_caps;
 };

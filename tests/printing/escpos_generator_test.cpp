@@ -162,4 +162,34 @@ TEST(EscposGenerator, APictureWiderThanThePaperIsScaledDown)
     EXPECT_EQ(written(g), QStringLiteral("ESC a 1\nESC 3 0\nESC * 33 384 black=%1 LF\nESC 2").arg(384 * 19));
 }
 
+TEST(EscposGenerator, RasterBlocksAreRowsOfDotsFromTheLeftMargin)
+{
+    // Ten columns, two rows: row 0 black at x 0 and x 9 (into a second byte), row 1 grey 127 at x 1,
+    // grey 128 and a transparent black dot stay white.
+    QImage picture(10, 2, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    picture.setPixel(0, 0, qRgb(0, 0, 0));
+    picture.setPixel(9, 0, qRgb(0, 0, 0));
+    picture.setPixel(1, 1, qRgb(127, 127, 127));
+    picture.setPixel(2, 1, qRgb(128, 128, 128));
+    picture.setPixel(3, 1, qRgba(0, 0, 0, 0));
+
+    Generator g = generator();
+    g.text(QStringLiteral("x"), Style{false, Align::center, 1, 1});
+    const qsizetype start = g.bytes().size();
+    g.raster(picture);
+    const QByteArray expected = QByteArray::fromHex("1b6100"           // back to the left margin
+                                                    "1d763000"         // GS v 0, normal size
+                                                    "0200" "0200"      // 2 bytes a row, 2 rows
+                                                    "8040" "4000");
+    EXPECT_EQ(g.bytes().mid(start).toHex(' '), expected.toHex(' '));
+
+    // A picture wider than the paper is cut at its edge, never scaled: text drawn to size stays to size.
+    QImage wide(700, 3, QImage::Format_RGB32);
+    wide.fill(Qt::black);
+    Generator narrow = generator(Paper::mm58);
+    narrow.raster(wide);
+    EXPECT_EQ(written(narrow), QStringLiteral("GS v 0 384x3 black=%1 ink=0-383").arg(384 * 3));
+}
+
 } // namespace

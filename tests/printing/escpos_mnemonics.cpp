@@ -1,5 +1,7 @@
 #include "escpos_mnemonics.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 namespace {
@@ -66,6 +68,31 @@ QString escposMnemonics(const QByteArray &bytes)
         } else if (b == 0x1d && n1 == '!') {
             line.append(QStringLiteral("GS ! 0x%1").arg(byteAt(bytes, i + 2), 2, 16, QLatin1Char('0')));
             i += 3;
+        } else if (b == 0x1d && n1 == 'v' && byteAt(bytes, i + 2) == '0') {
+            const int rowBytes = byteAt(bytes, i + 4) + 256 * byteAt(bytes, i + 5);
+            const int height = byteAt(bytes, i + 6) + 256 * byteAt(bytes, i + 7);
+            const qsizetype size = qsizetype(rowBytes) * height;
+            int black = 0;
+            int inkLeft = rowBytes * 8;
+            int inkRight = -1;
+            for (qsizetype k = 0; k < size; ++k) {
+                const int byte = byteAt(bytes, i + 8 + k);
+                black += qPopulationCount(quint8(byte));
+                for (int bit = 0; bit < 8; ++bit) {
+                    if (byte > 0 && (byte & (0x80 >> bit))) {
+                        const int x = int(k % rowBytes) * 8 + bit;
+                        inkLeft = std::min(inkLeft, x);
+                        inkRight = std::max(inkRight, x);
+                    }
+                }
+            }
+            own(QStringLiteral("GS v 0 %1x%2 black=%3 ink=%4-%5")
+                    .arg(rowBytes * 8)
+                    .arg(height)
+                    .arg(black)
+                    .arg(inkLeft)
+                    .arg(inkRight));
+            i += 8 + size;
         } else if (b == 0x1d && n1 == 'V') {
             own(QStringLiteral("GS V %1").arg(byteAt(bytes, i + 2)));
             i += 3;

@@ -20,6 +20,7 @@ struct Item {
     int scaleX = 1;
     int scaleY = 1;
     QByteArray band; // column data of an ESC * 33 band, 3 bytes a column
+    QByteArray raster; // row data of a GS v 0 block, left to right
 };
 
 struct PlacedItem {
@@ -162,6 +163,21 @@ QImage renderEscpos(const QByteArray &bytes, int printableDots)
                 roll.scaleX = ((n >> 4) & 7) + 1;
                 roll.scaleY = (n & 7) + 1;
                 i += 3;
+            } else if (n1 == 'v' && at(bytes, i + 2) == '0') {
+                // A raster block prints from the line's start and moves the paper by its height.
+                roll.flush(false);
+                const int rowBytes = at(bytes, i + 4) + 256 * at(bytes, i + 5);
+                const int height = at(bytes, i + 6) + 256 * at(bytes, i + 7);
+                Item block;
+                block.width = rowBytes * 8;
+                block.height = height;
+                block.raster = bytes.mid(i + 8, qsizetype(rowBytes) * height);
+                roll.line.push_back(block);
+                const int spacing = roll.spacing;
+                roll.spacing = 0;
+                roll.flush();
+                roll.spacing = spacing;
+                i += 8 + qsizetype(rowBytes) * height;
             } else if (n1 == 'V') {
                 roll.flush(false);
                 roll.cuts.push_back(roll.y);
@@ -188,6 +204,16 @@ QImage renderEscpos(const QByteArray &bytes, int printableDots)
         const Item &item = placed.item;
         const int left = margin + item.x;
         const int top = margin + placed.y;
+        if (!item.raster.isNull()) {
+            const int rowBytes = item.width / 8;
+            for (int y = 0; y < item.height; ++y) {
+                for (int x = 0; x < item.width; ++x) {
+                    if (at(item.raster, qsizetype(y) * rowBytes + x / 8) & (0x80 >> (x % 8)))
+                        image.setPixel(left + x, top + y, qRgb(0, 0, 0));
+                }
+            }
+            continue;
+        }
         if (!item.band.isNull()) {
             const int perColumn = item.height / 8;
             for (int column = 0; column < item.width; ++column) {

@@ -1,10 +1,12 @@
 // The byte streams of every printed document, written as ESC/POS mnemonics.
 
 #include <QImage>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include "escpos_mnemonics.h"
+#include "escpos_renderer.h"
 #include "printing_fixture.h"
 #include "services/thermal_printer.h"
 
@@ -294,6 +296,97 @@ TEST(ReceiptLayout, UnfoldedTextOutsideLatin1FailsTheBuild)
     config.kind = PrinterKind::windows;
     config.name = QStringLiteral("\u0d9a printer");
     EXPECT_THROW(ThermalPrinter::instance().buildTestPage(config), PrinterException);
+}
+
+// A printed raster line as the mnemonics give it: "GS v 0 576x40 black=812 ink=3-530".
+struct Picture {
+    int width = 0;
+    int height = 0;
+    int black = 0;
+    int inkLeft = 0;
+    int inkRight = 0;
+};
+
+QList<Picture> pictures(const QByteArray &bytes)
+{
+    static const QRegularExpression pattern(QStringLiteral("^GS v 0 (\\d+)x(\\d+) black=(\\d+) ink=(-?\\d+)-(-?\\d+)$"),
+                                            QRegularExpression::MultilineOption);
+    QList<Picture> found;
+    for (const QRegularExpressionMatch &m : pattern.globalMatch(escposMnemonics(bytes))) {
+        found.append({m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
+                      m.captured(5).toInt()});
+    }
+    return found;
+}
+
+TEST(ReceiptLayout, SinhalaAndTamilLinesPrintAsPicturesWhenSwitchedOn)
+{
+    ShopProfile shop = sampleShop();
+    shop.name = QStringLiteral("ලංකා ස්ටෝර්ස්");
+    Sale sale = syncedSale();
+    sale.items = {sample_sales::line(QStringLiteral("පරිප්පු"), 2, 46000),
+                  sample_sales::line(QStringLiteral("சர்க்கரை"), 1, 25000),
+                  sample_sales::line(QStringLiteral("Tea 100g"), 1, 38000)};
+    sale.customerName = QStringLiteral("சுந்தரம்");
+    const Receipt receipt = makeReceipt(shop, sale, std::nullopt);
+
+    for (const int mm : {58, 80}) {
+        SCOPED_TRACE(mm);
+        const int dots = mm == 58 ? 384 : 576;
+        PrinterConfig config = paper(mm);
+        EXPECT_FALSE(ThermalPrinter::instance().buildReceipt(receipt, config).contains("\x1dv0"));
+
+        config.localScripts = true;
+        const QByteArray bytes = ThermalPrinter::instance().buildReceipt(receipt, config);
+        const QList<Picture> drawn = pictures(bytes);
+        // The shop name, the customer line and the two item names; nothing else.
+        ASSERT_EQ(drawn.size(), 4) << escposMnemonics(bytes).toStdString();
+        for (const Picture &picture : drawn) {
+            EXPECT_EQ(picture.width, dots);
+            EXPECT_GT(picture.black, 100);
+            EXPECT_GE(picture.inkLeft, 0);
+            EXPECT_LT(picture.inkRight, dots);
+        }
+        // The shop name is a double-size heading, centred.
+        const Picture &heading = drawn[0];
+        EXPECT_GT(heading.height, drawn[1].height * 3 / 2);
+        EXPECT_NEAR(heading.inkLeft, dots - 1 - heading.inkRight, 8);
+        // The customer line starts at the left margin.
+        EXPECT_LT(drawn[1].inkLeft, 4);
+
+        const std::string text = escposMnemonics(bytes).toStdString();
+        EXPECT_NE(text.find("\"Tea 100g\""), std::string::npos);
+        EXPECT_NE(text.find("\"TOTAL\""), std::string::npos);
+        EXPECT_NE(text.find("\"12 Galle Road, Colombo 3\""), std::string::npos);
+        if (mm == 80) {
+            // On wide paper an item is one row: its amount stays right-aligned inside the picture.
+            EXPECT_GT(drawn[2].inkRight, dots - 40);
+            EXPECT_EQ(text.find("\"920.00\""), std::string::npos);
+        } else {
+            // On narrow paper the name has its own line and the figures stay text beneath it.
+            EXPECT_LT(drawn[2].inkRight, dots / 2);
+            EXPECT_NE(text.find("\"920.00\""), std::string::npos);
+        }
+
+        const QImage roll = renderEscpos(bytes, dots);
+        EXPECT_EQ(roll.width(), dots + 32);
+    }
+}
+
+TEST(ReceiptLayout, AKitchenTicketInSinhalaKeepsItsSizeAndTheUnfoldedTableText)
+{
+    PrinterConfig config = paper(58);
+    config.localScripts = true;
+    const QByteArray bytes = ThermalPrinter::instance().buildKitchenTicket(
+        {{QStringLiteral("කොත්තු"), 2, {}, {}}, {QStringLiteral("Lime juice"), 1, {}, {}}},
+        QStringLiteral("මිරිස් නැතුව"), QStringLiteral("Table T4"), QStringLiteral("Kitchen ticket"),
+        QStringLiteral("අ"), config);
+    const QList<Picture> drawn = pictures(bytes);
+    // The table, the Sinhala item and the note; "Lime juice" stays text.
+    ASSERT_EQ(drawn.size(), 3) << escposMnemonics(bytes).toStdString();
+    EXPECT_NE(escposMnemonics(bytes).toStdString().find("\"1 x Lime juice\""), std::string::npos);
+    // Items print double height: the item picture is taller than the plain note's.
+    EXPECT_GT(drawn[1].height, drawn[2].height);
 }
 
 TEST(ReceiptLayout, TestPage)

@@ -15,6 +15,24 @@ constexpr char ESC = 0x1b;
 constexpr char GS = 0x1d;
 constexpr char LF = 0x0a;
 
+// The grey level of every dot, row by row; transparent parts count as paper.
+std::vector<unsigned char> greyLevels(const QImage &picture)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    const int width = argb.width();
+    const int height = argb.height();
+    std::vector<unsigned char> grey(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int alpha = qAlpha(line[x]);
+            grey[size_t(y) * size_t(width) + size_t(x)] =
+                (unsigned char)((qGray(line[x]) * alpha + 255 * (255 - alpha)) / 255);
+        }
+    }
+    return grey;
+}
+
 } // namespace
 
 Generator::Generator(Paper paper, const CapabilityProfile &profile)
@@ -131,19 +149,9 @@ void Generator::image(const QImage &picture)
     if (source.width() > printableDots())
         source = source.scaledToWidth(printableDots(), Qt::SmoothTransformation);
 
-    // Transparent parts print as paper.
-    const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
-    const int width = argb.width();
-    const int height = argb.height();
-    std::vector<unsigned char> grey(size_t(width) * size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int alpha = qAlpha(line[x]);
-            grey[size_t(y) * size_t(width) + size_t(x)] =
-                (unsigned char)((qGray(line[x]) * alpha + 255 * (255 - alpha)) / 255);
-        }
-    }
+    const int width = source.width();
+    const int height = source.height();
+    const std::vector<unsigned char> grey = greyLevels(source);
 
     _align(Align::center);
     m_bytes.append(ESC).append('3').append(char(0));
@@ -164,6 +172,35 @@ void Generator::image(const QImage &picture)
         m_bytes.append(LF);
     }
     m_bytes.append(ESC).append('2');
+}
+
+void Generator::raster(const QImage &picture)
+{
+    if (picture.isNull())
+        return;
+    const QImage source = picture.width() > printableDots()
+        ? picture.copy(0, 0, printableDots(), picture.height())
+        : picture;
+    const int width = source.width();
+    const int height = source.height();
+    const int rowBytes = (width + 7) / 8;
+    const std::vector<unsigned char> grey = greyLevels(source);
+
+    _align(Align::left);
+    m_bytes.append(GS).append('v').append('0').append(char(0));
+    m_bytes.append(char(rowBytes & 0xff)).append(char(rowBytes >> 8));
+    m_bytes.append(char(height & 0xff)).append(char(height >> 8));
+    for (int y = 0; y < height; ++y) {
+        for (int byte = 0; byte < rowBytes; ++byte) {
+            unsigned char bits = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                const int x = byte * 8 + bit;
+                if (x < width && grey[size_t(y) * size_t(width) + size_t(x)] < 128)
+                    bits |= 0x80 >> bit;
+            }
+            m_bytes.append(char(bits));
+        }
+    }
 }
 
 void Generator::raw(const QByteArray &bytes)

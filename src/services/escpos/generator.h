@@ -43,6 +43,9 @@ public:
     // The picture, centred, as 24-dot column bands; a dot is black when its
     // grey level is below 128. A picture wider than the paper is scaled down.
     void image(const QImage &picture);
+    // The picture as one raster block (GS v 0) from the left margin, at most
+    // the paper's width; a dot is black when its grey level is below 128.
+    void raster(const QImage &picture);
     // Bytes written as they are.
     void raw(const QByteArray &bytes);
 
