@@ -73,8 +73,8 @@ const escpos::CapabilityProfile &ThermalPrinter::_caps()
 
 QByteArray ThermalPrinter::_encode(const escpos::Roll &roll, const PrinterConfig &config)
 {
-    return escpos::encodeRoll(roll, config.paperMm == 58 ? escpos::Paper::mm58 : escpos::Paper::mm80, _caps(),
-                              config.localScripts);
+    return escpos::encodeRoll(
+        roll, config.paperMm == 58 ? escpos::Paper::mm58 : escpos::Paper::mm80, _caps(), config.localScripts);
 }
 
 QByteArray ThermalPrinter::buildReceipt(const Receipt &receipt, const PrinterConfig &config)
@@ -93,7 +93,7 @@ QByteArray ThermalPrinter::buildReceipt(const Receipt &receipt, const PrinterCon
     if (receipt.copyLabel)
         roll.text(QStringLiteral("*** ") + *receipt.copyLabel + QStringLiteral(" ***"), boldCentred);
     roll.rule();
-    roll.row({{receipt.reference(), 7, plain}, {receipt.when().mid(5), 5, right}});
+    roll.row({ { receipt.reference(), 7, plain }, { receipt.when().mid(5), 5, right } });
     if (sale.cashier && !sale.cashier->isEmpty())
         roll.text(QStringLiteral("Served by ") + *sale.cashier);
     if (sale.customerName && !sale.customerName->isEmpty())
@@ -103,18 +103,19 @@ QByteArray ThermalPrinter::buildReceipt(const Receipt &receipt, const PrinterCon
     for (const ReceiptLine &line : receipt.lines()) {
         if (narrow) {
             roll.text(line.name);
-            roll.row({{quantityText(line.qty) + QStringLiteral(" x ") + line.unitPrice, 7, plain},
-                   {line.lineTotal, 5, right}});
+            roll.row({ { quantityText(line.qty) + QStringLiteral(" x ") + line.unitPrice, 7, plain },
+                { line.lineTotal, 5, right } });
         } else {
-            roll.row({{line.name, 6, plain}, {quantityText(line.qty), 2, right}, {line.lineTotal, 4, right}});
+            roll.row({ { line.name, 6, plain }, { quantityText(line.qty), 2, right },
+                { line.lineTotal, 4, right } });
         }
     }
     roll.rule();
 
     for (const ReceiptTotal &total : receipt.totals()) {
         const bool grand = total.label == QLatin1String("TOTAL");
-        roll.row({{total.label, 7, Style{grand, Align::left, 1, 1}},
-               {total.amount, 5, Style{grand, Align::right, grand ? 2 : 1, 1}}});
+        roll.row({ { total.label, 7, Style { grand, Align::left, 1, 1 } },
+            { total.amount, 5, Style { grand, Align::right, grand ? 2 : 1, 1 } } });
     }
 
     if (receipt.pendingSync()) {
@@ -141,10 +142,12 @@ QByteArray ThermalPrinter::buildKitchenTicket(const QList<ReceiptLine> &lines, c
     roll.text(title.toUpper(), heading);
     roll.text(subtitle, centred);
     if (table && !table->isEmpty())
-        roll.text(QStringLiteral("Table ") + *table, Style{true, Align::center, 2, 1}, escpos::Folding::none);
+        roll.text(
+            QStringLiteral("Table ") + *table, Style { true, Align::center, 2, 1 }, escpos::Folding::none);
     roll.rule();
     for (const ReceiptLine &line : lines)
-        roll.text(quantityText(line.qty) + QStringLiteral(" x ") + line.name, Style{true, Align::left, 2, 1});
+        roll.text(
+            quantityText(line.qty) + QStringLiteral(" x ") + line.name, Style { true, Align::left, 2, 1 });
     if (note && !note->trimmed().isEmpty()) {
         roll.rule();
         static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));

@@ -59,7 +59,8 @@ public:
     const escpos::CapabilityProfile &_caps();
 
 private:
-    // The roll's bytes for the configured paper, with Sinhala and Tamil lines as pictures when that is switched on.
+    // The roll's bytes for the configured paper, with Sinhala and Tamil lines as pictures when that is
+    // switched on.
     QByteArray _encode(const escpos::Roll &roll, const PrinterConfig &config);
 
     std::optional<escpos::CapabilityProfile> m_caps;

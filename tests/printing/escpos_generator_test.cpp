@@ -175,13 +175,15 @@ TEST(EscposGenerator, RasterBlocksAreRowsOfDotsFromTheLeftMargin)
     picture.setPixel(3, 1, qRgba(0, 0, 0, 0));
 
     Generator g = generator();
-    g.text(QStringLiteral("x"), Style{false, Align::center, 1, 1});
+    g.text(QStringLiteral("x"), Style { false, Align::center, 1, 1 });
     const qsizetype start = g.bytes().size();
     g.raster(picture);
-    const QByteArray expected = QByteArray::fromHex("1b6100"           // back to the left margin
-                                                    "1d763000"         // GS v 0, normal size
-                                                    "0200" "0200"      // 2 bytes a row, 2 rows
-                                                    "8040" "4000");
+    const QByteArray expected = QByteArray::fromHex("1b6100" // back to the left margin
+                                                    "1d763000" // GS v 0, normal size
+                                                    "0200"
+                                                    "0200" // 2 bytes a row, 2 rows
+                                                    "8040"
+                                                    "4000");
     EXPECT_EQ(g.bytes().mid(start).toHex(' '), expected.toHex(' '));
 
     // A picture wider than the paper is cut at its edge, never scaled: text drawn to size stays to size.

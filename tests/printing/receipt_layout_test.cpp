@@ -309,12 +309,13 @@ struct Picture {
 
 QList<Picture> pictures(const QByteArray &bytes)
 {
-    static const QRegularExpression pattern(QStringLiteral("^GS v 0 (\\d+)x(\\d+) black=(\\d+) ink=(-?\\d+)-(-?\\d+)$"),
-                                            QRegularExpression::MultilineOption);
+    static const QRegularExpression pattern(
+        QStringLiteral("^GS v 0 (\\d+)x(\\d+) black=(\\d+) ink=(-?\\d+)-(-?\\d+)$"),
+        QRegularExpression::MultilineOption);
     QList<Picture> found;
     for (const QRegularExpressionMatch &m : pattern.globalMatch(escposMnemonics(bytes))) {
-        found.append({m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
-                      m.captured(5).toInt()});
+        found.append({ m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+            m.captured(4).toInt(), m.captured(5).toInt() });
     }
     return found;
 }
@@ -324,13 +325,13 @@ TEST(ReceiptLayout, SinhalaAndTamilLinesPrintAsPicturesWhenSwitchedOn)
     ShopProfile shop = sampleShop();
     shop.name = QStringLiteral("ලංකා ස්ටෝර්ස්");
     Sale sale = syncedSale();
-    sale.items = {sample_sales::line(QStringLiteral("පරිප්පු"), 2, 46000),
-                  sample_sales::line(QStringLiteral("சர்க்கரை"), 1, 25000),
-                  sample_sales::line(QStringLiteral("Tea 100g"), 1, 38000)};
+    sale.items = { sample_sales::line(QStringLiteral("පරිප්පු"), 2, 46000),
+        sample_sales::line(QStringLiteral("சர்க்கரை"), 1, 25000),
+        sample_sales::line(QStringLiteral("Tea 100g"), 1, 38000) };
     sale.customerName = QStringLiteral("சுந்தரம்");
     const Receipt receipt = makeReceipt(shop, sale, std::nullopt);
 
-    for (const int mm : {58, 80}) {
+    for (const int mm : { 58, 80 }) {
         SCOPED_TRACE(mm);
         const int dots = mm == 58 ? 384 : 576;
         PrinterConfig config = paper(mm);
@@ -378,7 +379,7 @@ TEST(ReceiptLayout, AKitchenTicketInSinhalaKeepsItsSizeAndTheUnfoldedTableText)
     PrinterConfig config = paper(58);
     config.localScripts = true;
     const QByteArray bytes = ThermalPrinter::instance().buildKitchenTicket(
-        {{QStringLiteral("කොත්තු"), 2, {}, {}}, {QStringLiteral("Lime juice"), 1, {}, {}}},
+        { { QStringLiteral("කොත්තු"), 2, {}, {} }, { QStringLiteral("Lime juice"), 1, {}, {} } },
         QStringLiteral("මිරිස් නැතුව"), QStringLiteral("Table T4"), QStringLiteral("Kitchen ticket"),
         QStringLiteral("අ"), config);
     const QList<Picture> drawn = pictures(bytes);

@@ -26,8 +26,8 @@ std::vector<unsigned char> greyLevels(const QImage &picture)
         const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
         for (int x = 0; x < width; ++x) {
             const int alpha = qAlpha(line[x]);
-            grey[size_t(y) * size_t(width) + size_t(x)] =
-                (unsigned char)((qGray(line[x]) * alpha + 255 * (255 - alpha)) / 255);
+            grey[size_t(y) * size_t(width) + size_t(x)]
+                = (unsigned char)((qGray(line[x]) * alpha + 255 * (255 - alpha)) / 255);
         }
     }
     return grey;
@@ -178,9 +178,8 @@ void Generator::raster(const QImage &picture)
 {
     if (picture.isNull())
         return;
-    const QImage source = picture.width() > printableDots()
-        ? picture.copy(0, 0, printableDots(), picture.height())
-        : picture;
+    const QImage source
+        = picture.width() > printableDots() ? picture.copy(0, 0, printableDots(), picture.height()) : picture;
     const int width = source.width();
     const int height = source.height();
     const int rowBytes = (width + 7) / 8;

@@ -10,9 +10,11 @@
 #include <QTextLayout>
 #include <QTextOption>
 
-namespace escpos {
+namespace escpos
+{
 
-namespace {
+namespace
+{
 
 // A printer character cell is 24 dots high; the picture's letters match it.
 constexpr int letterDots = 22;
@@ -20,9 +22,9 @@ constexpr int letterDots = 22;
 QFont pictureFont(bool bold)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Sinhala"),
-                      QStringLiteral("Noto Sans Tamil"), QStringLiteral("Nirmala UI"), QStringLiteral("Iskoola Pota"),
-                      QStringLiteral("Latha"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies({ QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Sinhala"),
+        QStringLiteral("Noto Sans Tamil"), QStringLiteral("Nirmala UI"), QStringLiteral("Iskoola Pota"),
+        QStringLiteral("Latha"), QStringLiteral("DejaVu Sans") });
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(letterDots);
     font.setBold(bold);
@@ -44,7 +46,7 @@ Qt::Alignment alignmentOf(Align align)
 
 struct Cell {
     std::unique_ptr<QTextLayout> layout;
-    int left = 0;       // dots
+    int left = 0; // dots
     int scaleX = 1;
     int scaleY = 1;
     int heightDots = 0; // after scaling

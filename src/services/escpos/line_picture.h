@@ -5,7 +5,8 @@
 
 #include "style.h"
 
-namespace escpos {
+namespace escpos
+{
 
 // Draws a row of columns as a picture the full printable width of the paper,
 // black on white, in outline fonts that cover Sinhala and Tamil. Each column

@@ -6,7 +6,8 @@
 
 #include "style.h"
 
-namespace escpos {
+namespace escpos
+{
 
 // One line of a printed document as its layout describes it, before any byte
 // is chosen for it.
@@ -14,7 +15,7 @@ struct RollLine {
     enum class Kind { text, row, rule, feed, cut, image };
     Kind kind = Kind::text;
     QList<Column> columns; // a text line is one full-width column
-    int count = 0;         // lines to feed
+    int count = 0; // lines to feed
     QImage picture;
 };
 
@@ -22,7 +23,8 @@ struct RollLine {
 // columns, rules, feeds, pictures and the cut, in printing order. The roll
 // encoder alone turns it into printer bytes, and decides there whether a
 // text prints as characters or as a picture.
-class Roll {
+class Roll
+{
 public:
     // One line of text; the printer wraps a longer one.
     void text(const QString &text, const Style &style = {}, Folding folding = Folding::toAscii);

@@ -5,9 +5,11 @@
 #include "line_picture.h"
 #include "text_fold.h"
 
-namespace escpos {
+namespace escpos
+{
 
-namespace {
+namespace
+{
 
 QList<Column> folded(QList<Column> columns)
 {
@@ -20,8 +22,8 @@ QList<Column> folded(QList<Column> columns)
 
 bool anyNeedsPicture(const QList<Column> &columns)
 {
-    return std::any_of(columns.begin(), columns.end(),
-                       [](const Column &column) { return needsPicture(column.text); });
+    return std::any_of(
+        columns.begin(), columns.end(), [](const Column &column) { return needsPicture(column.text); });
 }
 
 } // namespace
@@ -39,7 +41,7 @@ QByteArray encodeRoll(const Roll &roll, Paper paper, const CapabilityProfile &pr
                 g.raster(drawLine(line.columns, g.printableDots(), gap));
             } else if (line.kind == RollLine::Kind::text) {
                 const Column &column = line.columns.front();
-                g.text(folded({column}).front().text, column.style);
+                g.text(folded({ column }).front().text, column.style);
             } else {
                 g.row(folded(line.columns));
             }

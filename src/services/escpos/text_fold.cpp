@@ -4,20 +4,29 @@
 
 #include <QRegularExpression>
 
-namespace escpos {
+namespace escpos
+{
 
-namespace {
+namespace
+{
 
 QString withLookAlikes(const QString &text)
 {
     static const std::pair<QString, QString> replacements[] = {
-        {QStringLiteral("\u2014"), QStringLiteral("-")},  {QStringLiteral("\u2013"), QStringLiteral("-")},
-        {QStringLiteral("\u2212"), QStringLiteral("-")},  {QStringLiteral("\u2018"), QStringLiteral("'")},
-        {QStringLiteral("\u2019"), QStringLiteral("'")},  {QStringLiteral("\u201c"), QStringLiteral("\"")},
-        {QStringLiteral("\u201d"), QStringLiteral("\"")}, {QStringLiteral("\u00d7"), QStringLiteral("x")},
-        {QStringLiteral("\u2022"), QStringLiteral("*")},  {QStringLiteral("\u2026"), QStringLiteral("...")},
-        {QStringLiteral("\u00b0"), QStringLiteral(" deg")}, {QStringLiteral("\u00ae"), QString()},
-        {QStringLiteral("\u2122"), QString()},            {QStringLiteral("\u20b9"), QStringLiteral("Rs")},
+        { QStringLiteral("\u2014"), QStringLiteral("-") },
+        { QStringLiteral("\u2013"), QStringLiteral("-") },
+        { QStringLiteral("\u2212"), QStringLiteral("-") },
+        { QStringLiteral("\u2018"), QStringLiteral("'") },
+        { QStringLiteral("\u2019"), QStringLiteral("'") },
+        { QStringLiteral("\u201c"), QStringLiteral("\"") },
+        { QStringLiteral("\u201d"), QStringLiteral("\"") },
+        { QStringLiteral("\u00d7"), QStringLiteral("x") },
+        { QStringLiteral("\u2022"), QStringLiteral("*") },
+        { QStringLiteral("\u2026"), QStringLiteral("...") },
+        { QStringLiteral("\u00b0"), QStringLiteral(" deg") },
+        { QStringLiteral("\u00ae"), QString() },
+        { QStringLiteral("\u2122"), QString() },
+        { QStringLiteral("\u20b9"), QStringLiteral("Rs") },
     };
     QString replaced = text;
     for (const auto &[from, to] : replacements)
@@ -31,7 +40,8 @@ QString foldToAscii(const QString &text)
 {
     QString folded = withLookAlikes(text);
     // "Rs." loses its dot wherever it stands, in any case, so "Mrs." becomes "Mrs" too.
-    static const QRegularExpression rupees(QStringLiteral("(rs)\\."), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rupees(
+        QStringLiteral("(rs)\\."), QRegularExpression::CaseInsensitiveOption);
     folded.replace(rupees, QStringLiteral("\\1"));
 
     QString out;

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace escpos {
+namespace escpos
+{
 
 // Data-derived text folded to printable ASCII: typographic dashes, quotes and
 // a few signs become their ASCII look-alikes, "Rs." loses its dot, anything
