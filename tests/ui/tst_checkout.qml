@@ -36,6 +36,8 @@ Item {
                 stock: 10, is_active: true }))
             TestSupport.putProduct(JSON.stringify({ id: 9103, name: "Cake", barcode: "9103", price: 20000,
                 stock: 10, is_active: true }))
+            TestSupport.putProduct(JSON.stringify({ id: 9104, name: "පරිප්පු", barcode: "9104", price: 46000,
+                stock: 10, is_active: true }))
         }
 
         function init() {
@@ -294,6 +296,31 @@ Item {
             verify(!TestSupport.jobIsDrawerPulse(1))
             verify(TestSupport.jobIsDrawerPulse(2))
             TestSupport.setDrawer(false)
+        }
+        // With the switch on, a Sinhala name prints as a picture the width of the paper; the figures stay text.
+        function test_a_sinhala_name_prints_as_a_picture_with_the_switch_on() {
+            TestSupport.startPrinter()
+            for (const on of [true, false]) {
+                TestSupport.setScriptsAsPictures(on)
+                scan("9104")
+                const page = openCheckout()
+                mouseClick(findChild(page, "method_card"))
+                mouseClick(findChild(page, "takeButton"))
+                settled(3)
+                tryCompare(findChild(home, "saleDonePage").done, "status", "Printed")
+                const pictures = TestSupport.lastJobPictures()
+                verify(TestSupport.lastJobContains("460.00"))
+                verify(TestSupport.lastJobContains("TOTAL"))
+                if (on) {
+                    compare(pictures.length, 1)
+                    compare(pictures[0].width, 576)
+                    verify(pictures[0].black > 100, "the name has ink: " + pictures[0].black)
+                } else {
+                    compare(pictures.length, 0)
+                }
+                keyClick(Qt.Key_Return)
+                settled(1)
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QUrl>
@@ -23,6 +24,7 @@
 #include "connectivity.h"
 #include "db.h"
 #include "desktop_platform.h"
+#include "escpos_mnemonics.h"
 #include "escpos_renderer.h"
 #include "features/cem/customer_picker_model.h"
 #include "held_orders.h"
@@ -571,6 +573,28 @@ void UiSupport::setShopName(const QString &name)
     ShopProfile profile = ShopProfile::load();
     profile.name = name;
     profile.save();
+}
+
+void UiSupport::setScriptsAsPictures(bool on)
+{
+    PrinterConfig config = PrinterConfig::load();
+    config.localScripts = on;
+    config.save();
+}
+
+QVariantList UiSupport::lastJobPictures() const
+{
+    QVariantList pictures;
+    if (m_jobs.isEmpty())
+        return pictures;
+    static const QRegularExpression raster(
+        QStringLiteral("^GS v 0 (\\d+)x(\\d+) black=(\\d+)"), QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch &match : raster.globalMatch(escposMnemonics(m_jobs.last()))) {
+        pictures << QVariantMap { { QStringLiteral("width"), match.captured(1).toInt() },
+            { QStringLiteral("height"), match.captured(2).toInt() },
+            { QStringLiteral("black"), match.captured(3).toInt() } };
+    }
+    return pictures;
 }
 
 void UiSupport::breakDocumentFolder(bool broken)

@@ -124,6 +124,9 @@ public:
     Q_INVOKABLE void setCopies(int copies);
     Q_INVOKABLE int lastJobCount(const QString &text) const;
     Q_INVOKABLE void setShopName(const QString &name);
+    Q_INVOKABLE void setScriptsAsPictures(bool on);
+    // The raster pictures of the last print job, each as { width, height, black } in dots.
+    Q_INVOKABLE QVariantList lastJobPictures() const;
     // Points the documents folder at a plain file, so nothing can be saved; or back.
     Q_INVOKABLE void breakDocumentFolder(bool broken);
 
