@@ -22,7 +22,7 @@ target_sources(app PRIVATE
     ${_printing}/thermal_printer.cpp ${_printing}/thermal_printer.h
     ${_platform}/signal_wait.h
     ${_platform}/installed_printers.cpp ${_platform}/installed_printers.h
-    ${_platform}/installed_printer_messages.h
+    ${_platform}/installed_printer_messages.cpp ${_platform}/installed_printer_messages.h
     ${_platform}/bluetooth_printing.cpp ${_platform}/bluetooth_printing.h
     ${_platform}/qt_bluetooth_printing.cpp ${_platform}/qt_bluetooth_printing.h
 )

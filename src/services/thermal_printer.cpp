@@ -15,6 +15,7 @@
 #include "escpos/text_fold.h"
 #include "i18n.h"
 #include "network_printer.h"
+#include "platform/installed_printer_messages.h"
 #include "platform/installed_printers.h"
 #include "service_slot.h"
 
@@ -218,7 +219,7 @@ QCoro::Task<> ThermalPrinter::send(QByteArray bytes, std::optional<PrinterConfig
         try {
             InstalledPrinters::instance().send(*config.name, bytes);
         } catch (const InstalledPrinterError &error) {
-            throw PrinterException(error.message());
+            throw PrinterException(InstalledPrinterMessages::inTillLanguage(error.message()));
         }
         co_return;
     case PrinterKind::network:

@@ -246,6 +246,22 @@ TEST_F(PrintJobsTest, InstalledPrinterMessagesPassThrough)
     installed->fail = [] { throw InstalledPrinterError(QStringLiteral("The printer \"Counter\" refused the job.")); };
     EXPECT_EQ(failureOf(printer.testPage()), QStringLiteral("The printer \"Counter\" refused the job."));
 
+    // In Tamil the known sentences are translated around the printer's own name; others pass as they are.
+    I18n::instance().setCode(QStringLiteral("ta"));
+    const std::pair<QString, QString> inTamil[] = {
+        { QStringLiteral("The printer \"Kasa 2\" refused the job."),
+            QStringLiteral("\"Kasa 2\" அச்சுப்பொறி பணியை மறுத்தது.") },
+        { QStringLiteral("Windows cannot find the printer \"A\"B\". Is it switched on and plugged in?"),
+            QStringLiteral(
+                "Windows ஆல் \"A\"B\" அச்சுப்பொறியைக் கண்டுபிடிக்க முடியவில்லை. அது இயக்கப்பட்டு இணைக்கப்பட்டுள்ளதா?") },
+        { QStringLiteral("The spooler is busy."), QStringLiteral("The spooler is busy.") },
+    };
+    for (const auto &[english, tamil] : inTamil) {
+        installed->fail = [english] { throw InstalledPrinterError(english); };
+        EXPECT_EQ(failureOf(printer.testPage()), tamil);
+    }
+    I18n::instance().setCode(QStringLiteral("en"));
+
     // Anything else is not turned into a printer message.
     installed->fail = [] { throw std::logic_error("spooler crashed"); };
     try {
