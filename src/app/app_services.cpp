@@ -15,8 +15,10 @@
 #include "repo/document_repo.h"
 #include "repo/sales_repo.h"
 #include "secure_store.h"
+#include "services/backup.h"
 #include "services/doc_store.h"
 #include "services/docs.h"
+#include "services/drive_backup.h"
 #include "services/exports.h"
 #include "services/sms.h"
 #include "services/thermal_printer.h"
@@ -54,6 +56,8 @@ AppServices::AppServices(Paths paths)
     , m_docs(std::make_unique<Docs>())
     , m_exports(std::make_unique<Exports>())
     , m_sms(std::make_unique<Sms>())
+    , m_drive(std::make_unique<DriveBackup>())
+    , m_backup(std::make_unique<Backup>())
 {
     m_db->setPath(m_paths.database);
     // The theme reads the system's palette, which only a GUI application

@@ -5,12 +5,14 @@
 #include <QString>
 
 class Api;
+class Backup;
 class CatalogRepo;
 class CustomerRepo;
 class Db;
 class DocStore;
 class Docs;
 class DocumentRepo;
+class DriveBackup;
 class Exports;
 class HeldOrderRepo;
 class I18n;
@@ -69,4 +71,6 @@ private:
     std::unique_ptr<Docs> m_docs;
     std::unique_ptr<Exports> m_exports;
     std::unique_ptr<Sms> m_sms;
+    std::unique_ptr<DriveBackup> m_drive;
+    std::unique_ptr<Backup> m_backup;
 };

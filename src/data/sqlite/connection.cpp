@@ -67,6 +67,31 @@ Connection::~Connection()
     sqlite3_close_v2(m_db);
 }
 
+void Connection::copyTo(const QString &path)
+{
+    sqlite3 *target = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &target,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup *backup = sqlite3_backup_init(target, "main", m_db, "main");
+        if (backup) {
+            rc = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE)
+                rc = finished;
+        } else {
+            rc = sqlite3_errcode(target);
+        }
+    }
+    if (rc != SQLITE_OK) {
+        const QString message = QStringLiteral("%1 (%2)").arg(
+            target ? QString::fromUtf8(sqlite3_errmsg(target)) : QString::fromUtf8(sqlite3_errstr(rc)), path);
+        sqlite3_close_v2(target);
+        throw Error(rc & 0xff, rc, message);
+    }
+    sqlite3_close_v2(target);
+}
+
 Statement &Connection::prepared(const QString &statement)
 {
     auto it = m_cache.find(statement);

@@ -84,6 +84,9 @@ public:
     void apply(const Batch &batch);
 
     bool inTransaction() const { return m_inTransaction; }
+    // A consistent copy of the whole database in a new file at `path` (SQLite's
+    // online backup), replacing any file there. Throws Error on failure.
+    void copyTo(const QString &path);
     int userVersion();
     void setUserVersion(int version);
     int64_t lastInsertId() const;

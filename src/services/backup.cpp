@@ -1,0 +1,490 @@
+#include "backup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStorageInfo>
+
+#include <nlohmann/json.hpp>
+
+#include "backup_archive.h"
+#include "backup_crypto.h"
+#include "clock.h"
+#include "db.h"
+#include "doc_store.h"
+#include "drive_backup.h"
+#include "durable_file.h"
+#include "i18n.h"
+#include "local_time.h"
+#include "network/api.h"
+#include "network/api_exception.h"
+#include "prefs.h"
+#include "repo/catalog_repo.h"
+#include "repo/sales_repo.h"
+#include "secure_store.h"
+#include "service_slot.h"
+#include "user_error.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace
+{
+
+ServiceSlot<Backup> registered;
+
+const QString kPassphraseKey = QStringLiteral("backup_passphrase");
+const QString kAutoKey = QStringLiteral("backup_auto");
+const QString kIntervalKey = QStringLiteral("backup_interval_hours");
+const QString kLastRunKey = QStringLiteral("backup_last_run");
+const QString kLastOutcomeKey = QStringLiteral("backup_last_ok");
+
+// Room kept free on the disk after unpacking a database.
+constexpr int64_t kDiskMargin = 64 * 1024 * 1024;
+
+// Clears the running flag on every way out of a run.
+struct RunningFlag {
+    bool &flag;
+    explicit RunningFlag(bool &f)
+        : flag(f)
+    {
+        flag = true;
+    }
+    ~RunningFlag() { flag = false; }
+};
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+Json preferencesJson()
+{
+    const Prefs &prefs = Prefs::instance();
+    Json settings = Json::object();
+    for (const auto &[key, type] : prefs.entries()) {
+        switch (type) {
+        case Prefs::Type::Bool:
+            settings[utf8(key)] = *prefs.getBool(key);
+            break;
+        case Prefs::Type::Int:
+            settings[utf8(key)] = *prefs.getInt(key);
+            break;
+        case Prefs::Type::Double:
+            settings[utf8(key)] = *prefs.getDouble(key);
+            break;
+        case Prefs::Type::String:
+            settings[utf8(key)] = utf8(*prefs.getString(key));
+            break;
+        case Prefs::Type::StringList: {
+            Json list = Json::array();
+            const QStringList items = prefs.getStringList(key).value_or(QStringList());
+            for (const QString &item : items)
+                list.push_back(utf8(item));
+            settings[utf8(key)] = list;
+            break;
+        }
+        }
+    }
+    return settings;
+}
+
+QString asText(const Json &value)
+{
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(value.dump());
+}
+
+// Outside the coroutine: GCC 12 cannot build string literals in a braced list inside one.
+QList<QPair<QString, QString>> deviceUploadFields()
+{
+    return { { QStringLiteral("kind"), QStringLiteral("device") } };
+}
+
+QString cannotReplace(const QString &path)
+{
+    return t(QStringLiteral("{} could not be replaced."), { QFileInfo(path).fileName() });
+}
+
+} // namespace
+
+Backup::Backup()
+{
+    registered.set(this);
+}
+
+Backup::~Backup()
+{
+    registered.clear(this);
+}
+
+Backup &Backup::instance()
+{
+    return registered.get("Backup");
+}
+
+QString Backup::_sizeLabel(int64_t bytes)
+{
+    if (bytes < 1024)
+        return QString::number(bytes) + QStringLiteral(" B");
+    if (bytes >= 1024 * 1024)
+        return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+    return QString::number(std::llround(double(bytes) / 1024.0)) + QStringLiteral(" KB");
+}
+
+QString Backup::_stamp(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyyMMdd-HHmm"));
+}
+
+bool Backup::_isBackup(const QFileInfo &file)
+{
+    const QString suffix = file.suffix().toLower();
+    return file.isFile() && (suffix == QLatin1String("ivb") || suffix == QLatin1String("zip"));
+}
+
+QByteArray Backup::_archive()
+{
+    QList<BackupArchive::Entry> entries;
+    // A consistent copy through SQLite itself, never the bytes of a file being written.
+    Db &db = Db::instance();
+    if (QFileInfo::exists(db.path())) {
+        const QString snapshot = db.path() + QStringLiteral(".backup-copy");
+        QFile::remove(snapshot);
+        try {
+            db.handle().copyTo(snapshot);
+        } catch (...) {
+            QFile::remove(snapshot);
+            throw;
+        }
+        QFile file(snapshot);
+        if (!file.open(QIODevice::ReadOnly)) {
+            QFile::remove(snapshot);
+            throw UserError(t(QStringLiteral("Could not build the archive.")));
+        }
+        entries.append({ QStringLiteral("ilvara.db"), file.readAll() });
+        file.close();
+        QFile::remove(snapshot);
+    }
+    entries.append({ QStringLiteral("settings.json"), QByteArray::fromStdString(preferencesJson().dump()) });
+
+    Json manifest = Json::object();
+    manifest["format"] = "IVB1";
+    manifest["created_at"] = utf8(LocalTime::toIso(Clock::now()));
+    manifest["products"] = CatalogRepo::instance().productCount();
+    manifest["unsynced_sales"] = SalesRepo::instance().unsyncedCount();
+    manifest["platform"] = "windows";
+    entries.append({ QStringLiteral("manifest.json"), QByteArray::fromStdString(manifest.dump()) });
+    return BackupArchive::build(entries);
+}
+
+QCoro::Task<BackupOutcome> Backup::run(bool automatic)
+{
+    if (m_running)
+        co_return BackupOutcome { t(QStringLiteral("A backup is already running.")) };
+    RunningFlag flag(m_running);
+    QString failure;
+    try {
+        QByteArray bytes = _archive();
+        const std::optional<QString> secret = co_await passphrase();
+        const bool encrypted = secret && !secret->isEmpty();
+        if (encrypted)
+            bytes = BackupCrypto::_encrypt(bytes, *secret);
+        const QString fileName = QStringLiteral("ilvara-backup-") + _stamp(Clock::now())
+            + (encrypted ? QStringLiteral(".ivb") : QStringLiteral(".zip"));
+
+        const SavedFile saved = DocStore::instance().save(bytes, fileName, QStringLiteral("backup"),
+            QStringLiteral("Backup · ") + _sizeLabel(bytes.size()));
+        QStringList messages;
+        messages << t(QStringLiteral("Saved to {}"),
+            { saved.publicPath ? QStringLiteral("Downloads/Ilvara") : t(QStringLiteral("the app folder")) });
+
+        const auto [cloudMessage, cloudOk] = co_await _toCloud(fileName, bytes);
+        messages << cloudMessage;
+        const QString message = messages.join(QStringLiteral(" · "));
+        _stampRun(cloudOk, message);
+        co_return BackupOutcome { message };
+    } catch (const std::exception &error) {
+        failure = automatic ? t(QStringLiteral("Automatic backup failed: {}"), { userMessage(error) })
+                            : t(QStringLiteral("Backup failed: {}"), { userMessage(error) });
+    }
+    _stampRun(false, failure);
+    co_return BackupOutcome { failure };
+}
+
+QCoro::Task<std::pair<QString, bool>> Backup::_toCloud(QString fileName, QByteArray bytes)
+{
+    QString message;
+    bool ok = false;
+    DriveBackup &drive = DriveBackup::instance();
+    if (co_await drive.isConnected()) {
+        try {
+            const std::optional<QString> id = co_await drive.upload(fileName, bytes);
+            message = id ? t(QStringLiteral("Uploaded to Google Drive"))
+                         : t(QStringLiteral("Drive upload did not confirm"));
+            ok = true;
+        } catch (const std::exception &error) {
+            message = t(QStringLiteral("Drive upload failed: {}"), { userMessage(error) });
+        }
+        co_return std::make_pair(message, ok);
+    }
+    try {
+        co_await Api::instance().upload(bytes, deviceUploadFields(), fileName);
+        message = t(QStringLiteral("Uploaded to the server"));
+        ok = true;
+    } catch (const ApiException &error) {
+        message = error.offline() ? t(QStringLiteral("No connection — the cloud copy did not go up"))
+                                  : t(QStringLiteral("Server upload failed: {}"), { error.message() });
+    }
+    co_return std::make_pair(message, ok);
+}
+
+void Backup::_stampRun(bool ok, const QString &message)
+{
+    Prefs &prefs = Prefs::instance();
+    prefs.setString(kLastRunKey, LocalTime::toIso(Clock::now()));
+    prefs.setString(kLastOutcomeKey, (ok ? QStringLiteral("ok: ") : QStringLiteral("failed: ")) + message);
+}
+
+QCoro::Task<> Backup::maybeRunAutomatic()
+{
+    if (!autoEnabled())
+        co_return;
+    const std::optional<QDateTime> last = lastRun();
+    if (last && last->secsTo(Clock::now()) < qint64(intervalHours()) * 3600)
+        co_return;
+    co_await run(true);
+}
+
+QCoro::Task<QList<QFileInfo>> Backup::localBackups()
+{
+    const QDir folder(DocStore::instance().subFolder(QStringLiteral("Backups")));
+    QList<QFileInfo> files;
+    for (const QFileInfo &file : folder.entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (_isBackup(file))
+            files.append(file);
+    }
+    std::sort(files.begin(), files.end(),
+        [](const QFileInfo &a, const QFileInfo &b) { return a.absoluteFilePath() > b.absoluteFilePath(); });
+    co_return files;
+}
+
+QCoro::Task<std::optional<QString>> Backup::passphrase()
+{
+    co_return co_await SecureStore::instance().read(kPassphraseKey);
+}
+
+QCoro::Task<> Backup::setPassphrase(QString passphrase)
+{
+    if (passphrase.isEmpty())
+        co_await SecureStore::instance().remove(kPassphraseKey);
+    else
+        co_await SecureStore::instance().write(kPassphraseKey, passphrase);
+}
+
+bool Backup::autoEnabled() const
+{
+    return Prefs::instance().boolOr(kAutoKey, false);
+}
+
+void Backup::setAuto(bool on)
+{
+    Prefs::instance().setBool(kAutoKey, on);
+}
+
+int Backup::intervalHours() const
+{
+    return int(Prefs::instance().intOr(kIntervalKey, 24));
+}
+
+void Backup::setIntervalHours(int hours)
+{
+    Prefs::instance().setInt(kIntervalKey, hours);
+}
+
+std::optional<QDateTime> Backup::lastRun() const
+{
+    const std::optional<QString> text = Prefs::instance().getString(kLastRunKey);
+    if (!text)
+        return std::nullopt;
+    QDateTime time = LocalTime::parse(*text);
+    if (!time.isValid())
+        time = QDateTime::fromString(text->trimmed(), Qt::ISODateWithMs);
+    if (!time.isValid())
+        time = QDateTime::fromString(text->trimmed(), Qt::ISODate);
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+std::optional<QString> Backup::lastOutcome() const
+{
+    return Prefs::instance().getString(kLastOutcomeKey);
+}
+
+std::optional<QString> Backup::_checkDatabase(const QString &path)
+{
+    try {
+        auto connection = sql::Connection::open(path, false);
+        const QString verdict = connection->scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        if (verdict != QLatin1String("ok"))
+            return t(QStringLiteral("the database in the archive is damaged."));
+        // The tables every version of the schema has had since the first.
+        static const QRegularExpression createTable(QStringLiteral("CREATE TABLE (?:IF NOT EXISTS )?(\\w+)"));
+        for (const QString &statement : Db::schema().front().second) {
+            const QRegularExpressionMatch match = createTable.match(statement);
+            if (!match.hasMatch())
+                continue;
+            const QVariant found = connection->scalar(
+                QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                { match.captured(1) });
+            if (found.toInt() == 0)
+                return t(QStringLiteral("the database in the archive is not a till database."));
+        }
+    } catch (const std::exception &) {
+        return t(QStringLiteral("the database in the archive is damaged."));
+    }
+    return std::nullopt;
+}
+
+QString Backup::_restoredMessage()
+{
+    const qlonglong products = CatalogRepo::instance().productCount();
+    const bool sales
+        = Db::instance().handle().scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM sales)")).toBool();
+    return sales ? t(QStringLiteral("Restored. {} products, existing sales history."), { products })
+                 : t(QStringLiteral("Restored. {} products, no sales history."), { products });
+}
+
+QCoro::Task<> Backup::_restoreSettings(QByteArray text)
+{
+    const Json settings = Json::parse(text.toStdString(), nullptr, false);
+    if (!settings.is_object())
+        co_return;
+    std::optional<QString> secret;
+    {
+        Prefs &prefs = Prefs::instance();
+        Prefs::Batch batch(prefs);
+        for (const auto &[name, value] : settings.items()) {
+            const QString key = QString::fromStdString(name);
+            if (key == kPassphraseKey) {
+                if (value.is_string())
+                    secret = asText(value);
+                continue;
+            }
+            if (value.is_boolean())
+                prefs.setBool(key, value.get<bool>());
+            else if (value.is_number_integer())
+                prefs.setInt(key, value.get<int64_t>());
+            else if (value.is_number_float())
+                prefs.setDouble(key, value.get<double>());
+            else if (value.is_string())
+                prefs.setString(key, asText(value));
+            else if (value.is_array()) {
+                QStringList list;
+                for (const Json &item : value)
+                    list << asText(item);
+                prefs.setStringList(key, list);
+            }
+        }
+        batch.commit();
+    }
+    // The passphrase belongs in the keychain, never in the preference file.
+    if (secret)
+        co_await setPassphrase(*secret);
+}
+
+QCoro::Task<QString> Backup::restore(QString path, std::optional<QString> given)
+{
+    if (!QFileInfo(path).isFile())
+        throw UserError(t(QStringLiteral("That file is not there.")));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw UserError(t(QStringLiteral("That file is not there.")));
+    QByteArray archive = file.readAll();
+    file.close();
+
+    if (BackupCrypto::isContainer(archive)) {
+        std::optional<QString> secret = given;
+        if (!secret || secret->isEmpty())
+            secret = co_await passphrase();
+        if (!secret || secret->isEmpty())
+            throw UserError(t(QStringLiteral("This backup is encrypted — enter its passphrase.")));
+        archive = BackupCrypto::_decrypt(archive, *secret);
+    }
+
+    // Unpack and check the new database next to the live one; until it is
+    // renamed into place nothing of the current data changes.
+    Db &db = Db::instance();
+    const QString live = db.path();
+    const QString folder = QFileInfo(live).absolutePath();
+    QDir().mkpath(folder);
+    const QString unpacked = live + QStringLiteral(".restore");
+    const QString aside = live + QStringLiteral(".before-restore");
+    const int64_t room = QStorageInfo(folder).bytesAvailable() - kDiskMargin;
+
+    BackupArchive::Contents contents;
+    try {
+        contents = BackupArchive::unpack(archive, unpacked, std::max<int64_t>(0, room));
+        archive.clear();
+        if (const std::optional<QString> problem = _checkDatabase(unpacked))
+            throw UserError(
+                t(QStringLiteral("Restore failed and the old data was put back: {}"), { *problem }));
+        if (!DurableFile::sync(unpacked))
+            throw UserError(t(QStringLiteral("Restore failed and the old data was put back: {}"),
+                { cannotReplace(unpacked) }));
+    } catch (...) {
+        QFile::remove(unpacked);
+        throw;
+    }
+
+    db.close();
+    const bool hadDatabase = QFileInfo::exists(live);
+    if (hadDatabase) {
+        QFile::remove(aside);
+        if (!QFile::copy(live, aside)) {
+            QFile::remove(unpacked);
+            db.handle();
+            throw UserError(t(QStringLiteral("Restore failed and the old data was put back: {}"),
+                { cannotReplace(aside) }));
+        }
+        DurableFile::sync(aside);
+    }
+
+    QString failure;
+    try {
+        // A journal left beside the old file would be played into the new one.
+        if (QFileInfo::exists(live + QStringLiteral("-journal"))
+            || QFileInfo::exists(live + QStringLiteral("-wal")))
+            throw UserError(cannotReplace(live));
+        if (!DurableFile::replace(unpacked, live))
+            throw UserError(cannotReplace(live));
+        if (contents.settings)
+            co_await _restoreSettings(*contents.settings);
+        db.handle();
+        const QString message = _restoredMessage();
+        QFile::remove(aside);
+        co_return message;
+    } catch (const std::exception &error) {
+        failure = userMessage(error);
+    }
+
+    // Put the old database back in one step, from a copy, and open it again.
+    db.close();
+    QFile::remove(unpacked);
+    if (QFileInfo::exists(aside)) {
+        const QString back = live + QStringLiteral(".putting-back");
+        QFile::remove(back);
+        if (QFile::copy(aside, back) && DurableFile::sync(back) && DurableFile::replace(back, live))
+            QFile::remove(aside);
+    }
+    try {
+        db.handle();
+    } catch (const std::exception &) {
+        // The failure below is what the cashier needs to read; the next use of the database reports its own.
+    }
+    throw UserError(t(QStringLiteral("Restore failed and the old data was put back: {}"), { failure }));
+}

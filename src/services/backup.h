@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QList>
+#include <QString>
+
+// What a backup run ends with: the sentence to show.
+struct BackupOutcome {
+    QString message;
+};
+
+// Copies everything that lives only on this computer (the database and the
+// preferences) into one archive, encrypted when a passphrase is stored, keeps
+// it in the "Backups" folder and sends a copy off the computer: to Google
+// Drive when connected, otherwise to the business server. Restores such an
+// archive so that afterwards the database is either exactly the archive's or
+// unchanged.
+class Backup
+{
+public:
+    // Made once by start-up; tests make their own. instance() is that object.
+    Backup();
+    ~Backup();
+    static Backup &instance();
+
+    // Never fails: every failure becomes the outcome's message.
+    QCoro::Task<BackupOutcome> run(bool automatic = false);
+    // Runs when automatic backup is on and the interval has passed since the last run.
+    QCoro::Task<> maybeRunAutomatic();
+    // The success sentence; fails with UserError carrying the sentence for the cashier.
+    QCoro::Task<QString> restore(QString path, std::optional<QString> passphrase = std::nullopt);
+    // The archives in the "Backups" folder, newest first.
+    QCoro::Task<QList<QFileInfo>> localBackups();
+
+    QCoro::Task<std::optional<QString>> passphrase();
+    // An empty text removes the passphrase: later backups are not encrypted.
+    QCoro::Task<> setPassphrase(QString passphrase);
+    bool autoEnabled() const;
+    void setAuto(bool on);
+    int intervalHours() const;
+    void setIntervalHours(int hours);
+    std::optional<QDateTime> lastRun() const;
+    std::optional<QString> lastOutcome() const;
+    bool running() const { return m_running; }
+
+    static QString _sizeLabel(int64_t bytes);
+    static QString _stamp(const QDateTime &time);
+    static bool _isBackup(const QFileInfo &file);
+
+private:
+    QByteArray _archive();
+    QCoro::Task<std::pair<QString, bool>> _toCloud(QString fileName, QByteArray bytes);
+    void _stampRun(bool ok, const QString &message);
+    QCoro::Task<> _restoreSettings(QByteArray json);
+    // Why the unpacked database cannot be used, or nothing when it can.
+    static std::optional<QString> _checkDatabase(const QString &path);
+    QString _restoredMessage();
+
+    bool m_running = false;
+};

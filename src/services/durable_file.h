@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Making a written file survive a power cut before it is relied on.
+namespace DurableFile
+{
+
+// Flushes the file's data to the disk; false when the system refuses.
+bool sync(const QString &path);
+// Replaces `target` by `source` in one step (both in the same folder), then
+// flushes the folder, so that after a crash the target is whole: old or new.
+bool replace(const QString &source, const QString &target);
+
+} // namespace DurableFile

@@ -1,0 +1,361 @@
+// Backup and restore on real files: the archive read back with Python's
+// zipfile, the container opened with the openssl command, restores that
+// either bring back the archive's data or change nothing.
+
+#include <algorithm>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "backup_fixture.h"
+#include "services/backup_archive.h"
+#include "services/backup_crypto.h"
+#include "user_error.h"
+
+namespace
+{
+
+const QString kReadZip = QStringLiteral(R"(
+import sys, zipfile, json
+z = zipfile.ZipFile(sys.argv[1])
+print(json.dumps({"names": z.namelist(),
+                  "deflated": all(i.compress_type == zipfile.ZIP_DEFLATED for i in z.infolist()),
+                  "manifest": json.loads(z.read("manifest.json")),
+                  "settings": json.loads(z.read("settings.json"))}))
+)");
+
+// Decrypts a container the way any other till would: the key derived in
+// Python, the cipher run by the openssl command. Writes the archive to argv[3].
+const QString kDecrypt = QStringLiteral(R"(
+import sys, hashlib, subprocess
+data = open(sys.argv[1], "rb").read()
+assert data[:4] == b"IVB1"
+salt, iv = data[4:20], data[20:36]
+key = sys.argv[2].encode() + salt
+for _ in range(20000):
+    key = hashlib.sha256(key).digest()
+plain = subprocess.run(["openssl", "enc", "-d", "-aes-256-cbc", "-K", key.hex(), "-iv", iv.hex()],
+                       input=data[36:], capture_output=True, check=True).stdout
+open(sys.argv[3], "wb").write(plain)
+)");
+
+nlohmann::ordered_json jsonOf(const QString &text)
+{
+    return nlohmann::ordered_json::parse(text.toStdString());
+}
+
+TEST_F(BackupTest, PlainAndEncryptedArchivesRoundTrip)
+{
+    addProducts(3);
+    addSale();
+    Prefs::instance().setString(QStringLiteral("shop_name"), QStringLiteral("Lanka Stores"));
+    Prefs::instance().setStringList(QStringLiteral("recent_phones"), { QStringLiteral("0771234567") });
+
+    for (const QString &passphrase : { QString(), QStringLiteral("kottu & roti 2026") }) {
+        SCOPED_TRACE(passphrase.toStdString());
+        syncWait(Backup::instance().setPassphrase(passphrase));
+        const BackupOutcome outcome = syncWait(Backup::instance().run());
+        EXPECT_EQ(outcome.message,
+            QStringLiteral("Saved to the app folder · No connection — the cloud copy did not go up"));
+
+        const QString expectedName = passphrase.isEmpty() ? QStringLiteral("ilvara-backup-20260305-1407.zip")
+                                                          : QStringLiteral("ilvara-backup-20260305-1407.ivb");
+        const QList<QFileInfo> archives = syncWait(Backup::instance().localBackups());
+        const auto found = std::find_if(archives.begin(), archives.end(),
+            [&](const QFileInfo &file) { return file.fileName() == expectedName; });
+        ASSERT_NE(found, archives.end());
+        const QString path = found->absoluteFilePath();
+
+        QString zipPath = path;
+        if (!passphrase.isEmpty()) {
+            EXPECT_TRUE(bytesOf(path).startsWith("IVB1"));
+            zipPath = pathOf("decrypted.zip");
+            python(kDecrypt, { path, passphrase, zipPath });
+        } else {
+            EXPECT_TRUE(bytesOf(path).startsWith("PK"));
+        }
+        const auto read = jsonOf(python(kReadZip, { zipPath }));
+        EXPECT_EQ(read["names"], nlohmann::ordered_json({ "ilvara.db", "settings.json", "manifest.json" }));
+        EXPECT_TRUE(read["deflated"].get<bool>());
+        const auto &manifest = read["manifest"];
+        EXPECT_EQ(manifest.dump(),
+            nlohmann::ordered_json(
+                { { "format", "IVB1" }, { "created_at", "2026-03-05T14:07:12.345" }, { "products", 3 },
+                    { "unsynced_sales", 1 }, { "platform", "windows" } })
+                .dump());
+        EXPECT_EQ(read["settings"]["shop_name"], "Lanka Stores");
+        EXPECT_EQ(read["settings"]["recent_phones"], nlohmann::ordered_json({ "0771234567" }));
+        // The passphrase is never part of the archive.
+        EXPECT_FALSE(read["settings"].contains("backup_passphrase"));
+
+        // Change everything, then restore: the archive's data comes back.
+        addProducts(7, 100);
+        Prefs::instance().setString(QStringLiteral("shop_name"), QStringLiteral("Changed"));
+        Db::instance().handle().execute(QStringLiteral("DELETE FROM sales"));
+        EXPECT_EQ(syncWait(Backup::instance().restore(
+                      path, passphrase.isEmpty() ? std::nullopt : std::optional(passphrase))),
+            QStringLiteral("Restored. 3 products, existing sales history."));
+        EXPECT_EQ(CatalogRepo::instance().productCount(), 3);
+        EXPECT_EQ(SalesRepo::instance().unsyncedCount(), 1);
+        EXPECT_EQ(Prefs::instance().getString(QStringLiteral("shop_name")), QStringLiteral("Lanka Stores"));
+        EXPECT_FALSE(QFileInfo::exists(Db::instance().path() + QStringLiteral(".before-restore")));
+        EXPECT_FALSE(QFileInfo::exists(Db::instance().path() + QStringLiteral(".restore")));
+    }
+}
+
+TEST_F(BackupTest, TwoEncryptedBackupsOfTheSameDataDifferThroughout)
+{
+    addProducts(2);
+    syncWait(Backup::instance().setPassphrase(QStringLiteral("same")));
+    const QString path = DocStore::instance().subFolder(QStringLiteral("Backups"))
+        + QStringLiteral("/ilvara-backup-20260305-1407.ivb");
+    syncWait(Backup::instance().run());
+    const QByteArray first = bytesOf(path);
+    syncWait(Backup::instance().run());
+    const QByteArray second = bytesOf(path);
+    ASSERT_GT(first.size(), 64);
+    EXPECT_NE(first.mid(4, 16), second.mid(4, 16)); // salt
+    EXPECT_NE(first.mid(20, 16), second.mid(20, 16)); // vector
+    EXPECT_NE(first.mid(36, 16), second.mid(36, 16));
+}
+
+TEST_F(BackupTest, AnArchiveWithoutSettingsLeavesThePreferencesAlone)
+{
+    addProducts(1);
+    sql::Connection &db = Db::instance().handle();
+    const QString copy = pathOf("copy.db");
+    db.copyTo(copy);
+    const QString archive = pathOf("no-settings.zip");
+    ASSERT_TRUE(write(archive, BackupArchive::build({ { QStringLiteral("ilvara.db"), bytesOf(copy) } })));
+
+    Prefs::instance().setString(QStringLiteral("shop_name"), QStringLiteral("Kept"));
+    EXPECT_EQ(syncWait(Backup::instance().restore(archive)),
+        QStringLiteral("Restored. 1 products, no sales history."));
+    EXPECT_EQ(Prefs::instance().getString(QStringLiteral("shop_name")), QStringLiteral("Kept"));
+}
+
+TEST_F(BackupTest, SettingsAreRestoredByKindAndThePassphraseGoesToTheKeychain)
+{
+    const QString copy = pathOf("copy.db");
+    Db::instance().handle().copyTo(copy);
+    const QByteArray settings = R"({"flag": true, "count": 3, "ratio": 1.5, "name": "Perera",
+        "list": ["a", 2, false], "nothing": null, "nested": {"x": 1}, "backup_passphrase": "from-archive"})";
+    const QString archive = pathOf("with-settings.zip");
+    ASSERT_TRUE(write(archive,
+        BackupArchive::build({ { QStringLiteral("ilvara.db"), bytesOf(copy) },
+            { QStringLiteral("settings.json"), settings } })));
+    Prefs::instance().setString(QStringLiteral("untouched"), QStringLiteral("stays"));
+    syncWait(Backup::instance().restore(archive));
+
+    const Prefs &prefs = Prefs::instance();
+    EXPECT_EQ(prefs.getBool(QStringLiteral("flag")), true);
+    EXPECT_EQ(prefs.getInt(QStringLiteral("count")), 3);
+    EXPECT_EQ(prefs.getDouble(QStringLiteral("ratio")), 1.5);
+    EXPECT_EQ(prefs.getString(QStringLiteral("name")), QStringLiteral("Perera"));
+    EXPECT_EQ(prefs.getStringList(QStringLiteral("list")),
+        QStringList({ QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("false") }));
+    EXPECT_FALSE(prefs.contains(QStringLiteral("nothing")));
+    EXPECT_FALSE(prefs.contains(QStringLiteral("nested")));
+    EXPECT_FALSE(prefs.contains(QStringLiteral("backup_passphrase")));
+    EXPECT_EQ(prefs.getString(QStringLiteral("untouched")), QStringLiteral("stays"));
+    EXPECT_EQ(syncWait(Backup::instance().passphrase()), QStringLiteral("from-archive"));
+}
+
+// Every damaged archive is refused with its sentence, and the live database is byte for byte as it was.
+TEST_F(BackupTest, DamagedArchivesAreRefusedAndChangeNothing)
+{
+    addProducts(2);
+    addSale();
+    syncWait(Backup::instance().setPassphrase(QStringLiteral("right")));
+    syncWait(Backup::instance().run());
+    const QString good = syncWait(Backup::instance().localBackups()).front().absoluteFilePath();
+    const QByteArray container = bytesOf(good);
+    syncWait(Backup::instance().setPassphrase(QString()));
+    const QByteArray zip = BackupCrypto::_decrypt(container, QStringLiteral("right"));
+
+    const QString copy = pathOf("copy.db");
+    Db::instance().handle().copyTo(copy);
+    QByteArray damagedDb = bytesOf(copy);
+    for (qsizetype at = 4096; at < damagedDb.size(); at += 97)
+        damagedDb[at] = char(damagedDb[at] ^ 0x5a);
+    QByteArray flipped = container;
+    flipped[40] = char(flipped[40] ^ 0x01);
+
+    Db::instance().close(); // so the bytes compared below are all on disk
+    const QByteArray before = bytesOf(Db::instance().path());
+
+    const QString kPutBack = QStringLiteral("Restore failed and the old data was put back: ");
+    struct Case {
+        const char *name;
+        QByteArray file; // empty: no file at all
+        std::optional<QString> passphrase;
+        QString message; // a prefix of the message
+    };
+    const Case cases[] = {
+        { "missing file", {}, std::nullopt, QStringLiteral("That file is not there.") },
+        { "no passphrase", container, std::nullopt,
+            QStringLiteral("This backup is encrypted — enter its passphrase.") },
+        { "wrong passphrase", container, QStringLiteral("wrong"),
+            QStringLiteral("Wrong passphrase, or the file is damaged.") },
+        { "truncated container", container.left(container.size() - 7), QStringLiteral("right"),
+            QStringLiteral("Wrong passphrase, or the file is damaged.") },
+        { "flipped ciphertext byte", flipped, QStringLiteral("right"),
+            QStringLiteral("That file is not a readable archive (") },
+        { "not a zip", QByteArray("hello, this is not an archive at all"), std::nullopt,
+            QStringLiteral("That file is not a readable archive (") },
+        { "zip without ilvara.db", BackupArchive::build({ { QStringLiteral("other.txt"), "x" } }),
+            std::nullopt, QStringLiteral("That archive has no database in it.") },
+        { "not sqlite", BackupArchive::build({ { QStringLiteral("ilvara.db"), QByteArray(8192, 'z') } }),
+            std::nullopt, kPutBack + QStringLiteral("the database in the archive is damaged.") },
+        { "damaged sqlite", BackupArchive::build({ { QStringLiteral("ilvara.db"), damagedDb } }),
+            std::nullopt, kPutBack + QStringLiteral("the database in the archive is damaged.") },
+        { "empty sqlite", BackupArchive::build({ { QStringLiteral("ilvara.db"), QByteArray() } }),
+            std::nullopt, kPutBack + QStringLiteral("the database in the archive is not a till database.") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = pathOf(QStringLiteral("case.ivb"));
+        QFile::remove(path);
+        if (!c.file.isNull()) {
+            ASSERT_TRUE(write(path, c.file));
+        }
+        const QString message = failureOf(Backup::instance().restore(path, c.passphrase));
+        EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
+        Db::instance().close();
+        EXPECT_EQ(bytesOf(Db::instance().path()), before);
+        EXPECT_EQ(QDir(pathOf("data")).entryList(QDir::Files), QStringList { QStringLiteral("ilvara.db") });
+    }
+    // And the good archive still restores afterwards.
+    EXPECT_EQ(syncWait(Backup::instance().restore(good, QStringLiteral("right"))),
+        QStringLiteral("Restored. 2 products, existing sales history."));
+}
+
+TEST_F(BackupTest, AnEntryLargerThanTheRoomIsRefusedBeforeAnythingIsWritten)
+{
+    const QByteArray zeros(4 * 1024 * 1024, '\0');
+    const QByteArray archive = BackupArchive::build({ { QStringLiteral("ilvara.db"), zeros } });
+    EXPECT_LT(archive.size(), 64 * 1024); // it deflates to almost nothing: a small bomb
+    const QString target = pathOf("unpacked.db");
+    try {
+        BackupArchive::unpack(archive, target, 1024 * 1024);
+        ADD_FAILURE() << "unpacked";
+    } catch (const UserError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("That archive is too large to restore on this computer."));
+    }
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(BackupArchive::unpack(archive, target, 8 * 1024 * 1024).hasDatabase);
+    EXPECT_EQ(QFileInfo(target).size(), zeros.size());
+}
+
+// An archive whose database cannot be upgraded fails after the switch: the old database is put back whole.
+TEST_F(BackupTest, AFailureAfterTheSwitchPutsTheOldDatabaseBack)
+{
+    addProducts(4);
+    const QString copy = pathOf("old-version.db");
+    Db::instance().handle().copyTo(copy);
+    {
+        // Claims the first schema version but already holds a later table: its upgrade fails.
+        auto old = sql::Connection::open(copy, false);
+        old->setUserVersion(1);
+    }
+    const QString archive = pathOf("bad-upgrade.zip");
+    ASSERT_TRUE(write(archive,
+        BackupArchive::build({ { QStringLiteral("ilvara.db"), bytesOf(copy) },
+            { QStringLiteral("settings.json"), R"({"restored": true})" } })));
+    addProducts(9, 50);
+
+    const QString message = failureOf(Backup::instance().restore(archive));
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Restore failed and the old data was put back: ")))
+        << message.toStdString();
+    EXPECT_EQ(CatalogRepo::instance().productCount(), 13);
+    EXPECT_FALSE(QFileInfo::exists(Db::instance().path() + QStringLiteral(".before-restore")));
+    // Settings already written are not undone.
+    EXPECT_EQ(Prefs::instance().getBool(QStringLiteral("restored")), true);
+}
+
+TEST_F(BackupTest, AutomaticBackupKeepsItsIntervalAndRecordsAFailedCloudCopy)
+{
+    Backup &backup = Backup::instance();
+    syncWait(backup.maybeRunAutomatic());
+    EXPECT_FALSE(backup.lastRun()) << "off by default";
+
+    backup.setAuto(true);
+    EXPECT_EQ(backup.intervalHours(), 24);
+    syncWait(backup.maybeRunAutomatic());
+    ASSERT_TRUE(backup.lastRun());
+    EXPECT_EQ(*backup.lastRun(), Clock::now());
+    // Offline and without Drive: saved here, recorded as failed.
+    EXPECT_EQ(backup.lastOutcome(),
+        QStringLiteral("failed: Saved to the app folder · No connection — the cloud copy did not go up"));
+
+    const QDateTime first = *backup.lastRun();
+    Clock::advance(std::chrono::hours(23));
+    syncWait(backup.maybeRunAutomatic());
+    EXPECT_EQ(*backup.lastRun(), first);
+    Clock::advance(std::chrono::hours(2));
+    syncWait(backup.maybeRunAutomatic());
+    EXPECT_EQ(*backup.lastRun(), Clock::now());
+
+    // An unreadable stored time counts as never.
+    Prefs::instance().setString(QStringLiteral("backup_last_run"), QStringLiteral("yesterday"));
+    EXPECT_FALSE(backup.lastRun());
+}
+
+TEST_F(BackupTest, ASecondRunWhileOneIsGoingIsTurnedAway)
+{
+    // The first run waits on the keychain for the passphrase; the second starts meanwhile.
+    QCoro::Task<BackupOutcome> first = Backup::instance().run();
+    EXPECT_TRUE(Backup::instance().running());
+    const BackupOutcome second = syncWait(Backup::instance().run());
+    EXPECT_EQ(second.message, QStringLiteral("A backup is already running."));
+    EXPECT_TRUE(syncWait(std::move(first)).message.startsWith(QStringLiteral("Saved to")));
+    EXPECT_FALSE(Backup::instance().running());
+}
+
+TEST_F(BackupTest, LocalBackupsAreTheArchivesNewestFirst)
+{
+    const QString folder = DocStore::instance().subFolder(QStringLiteral("Backups"));
+    for (const char *name : { "ilvara-backup-20260101-0900.zip", "ilvara-backup-20260301-0900.IVB",
+             "ilvara-backup-20260201-0900.ivb", "notes.txt" })
+        ASSERT_TRUE(write(folder + QLatin1Char('/') + QString::fromUtf8(name), "x"));
+    QDir(folder).mkdir(QStringLiteral("ilvara-backup-20270101-0000.zip"));
+    QStringList names;
+    for (const QFileInfo &file : syncWait(Backup::instance().localBackups()))
+        names << file.fileName();
+    EXPECT_EQ(names,
+        QStringList({ QStringLiteral("ilvara-backup-20260301-0900.IVB"),
+            QStringLiteral("ilvara-backup-20260201-0900.ivb"),
+            QStringLiteral("ilvara-backup-20260101-0900.zip") }));
+}
+
+TEST(BackupValues, SizeLabels)
+{
+    const std::pair<int64_t, const char *> cases[] = {
+        { 0, "0 B" },
+        { 900, "900 B" },
+        { 1023, "1023 B" },
+        { 1024, "1 KB" },
+        { 12 * 1024 + 511, "12 KB" },
+        { 12 * 1024 + 512, "13 KB" },
+        { 1048575, "1024 KB" },
+        { 1048576, "1.0 MB" },
+        { 3565158, "3.4 MB" },
+    };
+    for (const auto &[bytes, label] : cases)
+        EXPECT_EQ(Backup::_sizeLabel(bytes), QString::fromUtf8(label)) << bytes;
+}
+
+TEST(BackupValues, TheKeyIsIteratedSha256OfPassphraseAndSalt)
+{
+    // Worked out independently: python3 -c "import hashlib; k=b'abc'+bytes(range(16)); ...20000 rounds"
+    const QByteArray salt = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");
+    QByteArray expected = QByteArray("abc") + salt;
+    for (int i = 0; i < 20000; ++i)
+        expected = QCryptographicHash::hash(expected, QCryptographicHash::Sha256);
+    EXPECT_EQ(BackupCrypto::_deriveKey(QStringLiteral("abc"), salt).toHex(), expected.toHex());
+    EXPECT_EQ(BackupCrypto::_deriveKey(QStringLiteral("abc"), salt).size(), 32);
+}
+
+} // namespace

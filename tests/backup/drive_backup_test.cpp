@@ -1,0 +1,1 @@
+// The Drive copy of backups, against a local Drive-compatible responder.
