@@ -34,13 +34,12 @@ ItemDelegate {
     contentItem: RowLayout {
         spacing: 8
         CheckBox {
-            id: tick
             objectName: "debtorTick"
             checked: row.ticked
             enabled: row.hasPhone && !row.sending
             focusPolicy: Qt.NoFocus
             // The model decides: a click asks it, and its answer shows.
-            nextCheckState: () => tick.checkState
+            nextCheckState: () => row.ticked ? Qt.Checked : Qt.Unchecked
             Accessible.name: row.name
             onClicked: row.toggleRequested(row.index)
         }

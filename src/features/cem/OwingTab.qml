@@ -17,9 +17,8 @@ Item {
             list.forceActiveFocus()
     }
     function askToRemind() {
-        const question = debtorsModel.prepareReminders()
-        if (question.title !== undefined)
-            reminder.ask(question.title, question.text)
+        if (debtorsModel.prepareReminders())
+            reminder.ask(debtorsModel.reminderQuestion, debtorsModel.reminderNote)
     }
 
     DebtorsModel {

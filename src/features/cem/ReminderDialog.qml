@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Ilvara
 
 // Asks before a reminder run: how many messages and how they will leave.

@@ -198,7 +198,7 @@ void DebtorsModel::exportCsv()
         t(QStringLiteral("Share")), [path] { tellingFailures([&] { DocStore::instance().share(path); }); });
 }
 
-QVariantMap DebtorsModel::prepareReminders()
+bool DebtorsModel::prepareReminders()
 {
     m_prepared.clear();
     for (const Customer &customer : m_debtors) {
@@ -206,12 +206,12 @@ QVariantMap DebtorsModel::prepareReminders()
             m_prepared.push_back(customer);
     }
     if (m_prepared.empty())
-        return {};
-    return { { QStringLiteral("title"),
-                 t(QStringLiteral("Send {} reminders?"), { qlonglong(m_prepared.size()) }) },
-        { QStringLiteral("text"),
-            t(QStringLiteral("Each customer gets one message about what they owe.")) + QLatin1Char('\n')
-                + channelNote(Sms::instance().defaultChannel()) } };
+        return false;
+    m_question = t(QStringLiteral("Send {} reminders?"), { qlonglong(m_prepared.size()) });
+    m_note = t(QStringLiteral("Each customer gets one message about what they owe.")) + QLatin1Char('\n')
+        + channelNote(Sms::instance().defaultChannel());
+    emit remindersPrepared();
+    return true;
 }
 
 void DebtorsModel::sendReminders()

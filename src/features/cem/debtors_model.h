@@ -7,7 +7,6 @@
 #include <QAbstractListModel>
 #include <QCoroTask>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include "models/customer.h"
@@ -32,6 +31,9 @@ class DebtorsModel : public QAbstractListModel
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
     // "Remind 3".
     Q_PROPERTY(QString remindText READ remindText NOTIFY selectionChanged)
+    // The question before a run ("Send 3 reminders?") and how the messages will leave.
+    Q_PROPERTY(QString reminderQuestion READ reminderQuestion NOTIFY remindersPrepared)
+    Q_PROPERTY(QString reminderNote READ reminderNote NOTIFY remindersPrepared)
 
 public:
     static constexpr int kLimit = 200;
@@ -52,6 +54,8 @@ public:
     int count() const { return int(m_debtors.size()); }
     int selectedCount() const { return int(m_selected.size()); }
     QString remindText() const;
+    QString reminderQuestion() const { return m_question; }
+    QString reminderNote() const { return m_note; }
 
     // Reads the list again from this till; the ticks stay on those still listed.
     Q_INVOKABLE void load();
@@ -62,10 +66,10 @@ public:
     // Rings the customer on `row` with the computer's telephone program.
     Q_INVOKABLE void call(int row);
     Q_INVOKABLE void exportCsv();
-    // The question before a reminder run, {title, text}, for the ticked
-    // customers; empty when none of them can be texted. The customers are
-    // kept for `sendReminders`.
-    Q_INVOKABLE QVariantMap prepareReminders();
+    // Takes the ticked customers who can be texted, in list order, for
+    // `sendReminders`, and words the question to ask first; false when there
+    // is nobody to remind.
+    Q_INVOKABLE bool prepareReminders();
     Q_INVOKABLE void sendReminders();
 
     // Someone with a phone number to text or call.
@@ -76,6 +80,7 @@ signals:
     void sendingChanged();
     void listChanged();
     void selectionChanged();
+    void remindersPrepared();
 
 private:
     QCoro::Task<> _refresh();
@@ -87,6 +92,8 @@ private:
     std::vector<Customer> m_debtors;
     std::set<int64_t> m_selected;
     std::vector<Customer> m_prepared;
+    QString m_question;
+    QString m_note;
     bool m_loading = true;
     bool m_sending = false;
 };
