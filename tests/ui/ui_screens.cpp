@@ -240,9 +240,9 @@ void customersScreens(QQuickWindow *window, const QDir &folder, const QString &s
     call(find(window, "reminderDialog"), "close");
     QMetaObject::invokeMethod(debtors, "toggle", Q_ARG(int, 0));
     QMetaObject::invokeMethod(debtors, "toggle", Q_ARG(int, 1));
-    click(window, "messagesTab");
+    set(window, "messagesTab", "checked", true);
     save(window, folder, QStringLiteral("customers-messages") + suffix);
-    click(window, "owingTab");
+    set(window, "owingTab", "checked", true);
     click(window, "tab_sell");
     support.clearCustomers();
     support.fetchCatalogue();

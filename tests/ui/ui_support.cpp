@@ -715,23 +715,26 @@ void UiSupport::addMessage(const QString &phone, const QString &body, const QStr
     const QString &status, const QString &createdAt)
 {
     Db::instance().handle().execute(
-        QStringLiteral("INSERT INTO sms_log (phone, body, channel, status, created_at) VALUES (?, ?, ?, ?, ?)"),
+        QStringLiteral(
+            "INSERT INTO sms_log (phone, body, channel, status, created_at) VALUES (?, ?, ?, ?, ?)"),
         { phone, body, channel, status, createdAt });
 }
 
 QVariantList UiSupport::messageLog()
 {
     return rowsOf(Sms::instance().log(),
-        { QStringLiteral("phone"), QStringLiteral("body"), QStringLiteral("channel"), QStringLiteral("status"),
-            QStringLiteral("error"), QStringLiteral("ref") });
+        { QStringLiteral("phone"), QStringLiteral("body"), QStringLiteral("channel"),
+            QStringLiteral("status"), QStringLiteral("error"), QStringLiteral("ref") });
 }
 
 QVariantList UiSupport::serverMessages(bool refusing)
 {
     const QDir data(refusing ? m_refusingData.path() : m_serverData.path());
     auto server = sql::Connection::open(data.filePath(QStringLiteral("demo-server.db")), false);
-    return rowsOf(server->query(QStringLiteral("SELECT phone, message, ref, status FROM sms_messages ORDER BY id")),
-        { QStringLiteral("phone"), QStringLiteral("message"), QStringLiteral("ref"), QStringLiteral("status") });
+    return rowsOf(
+        server->query(QStringLiteral("SELECT phone, message, ref, status FROM sms_messages ORDER BY id")),
+        { QStringLiteral("phone"), QStringLiteral("message"), QStringLiteral("ref"),
+            QStringLiteral("status") });
 }
 
 void UiSupport::useRefusingGateway()
@@ -747,8 +750,7 @@ void UiSupport::useRefusingGateway()
                 QStringLiteral("--owner-password"), ownerPassword(), QStringLiteral("--pin"), pin() });
         if (!m_refusingServer.waitForStarted(10000))
             qFatal("The refusing demo server did not start: %s", qPrintable(m_refusingServer.errorString()));
-        while (!m_refusingServer.canReadLine() && m_refusingServer.waitForReadyRead(15000)) {
-        }
+        while (!m_refusingServer.canReadLine() && m_refusingServer.waitForReadyRead(15000)) { }
         const QString line = QString::fromUtf8(m_refusingServer.readLine()).trimmed();
         if (!line.startsWith(QLatin1String("LISTENING ")))
             qFatal("Unexpected first line from the refusing demo server: %s", qPrintable(line));

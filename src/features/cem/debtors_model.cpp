@@ -232,7 +232,8 @@ QCoro::Task<> DebtorsModel::_remind(std::vector<Customer> customers)
         try {
             Sms &sms = Sms::instance();
             result = co_await sms.send(sms.paymentDue(customer.dueCents, customer.name),
-                customer.phone.value_or(QString()), QStringLiteral("customer:") + QString::number(customer.id));
+                customer.phone.value_or(QString()),
+                QStringLiteral("customer:") + QString::number(customer.id));
         } catch (...) {
             // Not the channel but this till (its database): stop, and keep the
             // ticks of this customer and those not reached yet.

@@ -32,7 +32,8 @@ void MessageLogModel::load()
         for (const sql::Row &row : Sms::instance().log()) {
             messages.append(QVariantMap {
                 { QStringLiteral("icon"), iconFor(row.value(QStringLiteral("channel")).toString()) },
-                { QStringLiteral("failed"), row.value(QStringLiteral("status")).toString() != QLatin1String("sent") },
+                { QStringLiteral("failed"),
+                    row.value(QStringLiteral("status")).toString() != QLatin1String("sent") },
                 { QStringLiteral("phone"), row.value(QStringLiteral("phone")).toString() },
                 { QStringLiteral("body"), row.value(QStringLiteral("body")).toString() },
                 { QStringLiteral("time"), timeOf(row.value(QStringLiteral("created_at")).toString()) },
