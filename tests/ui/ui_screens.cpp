@@ -211,6 +211,44 @@ void customerPickerScreens(
     call(find(window, "newCustomerDialog"), "close");
 }
 
+// The customers tab: the demo server's customers who owe, two of them
+// ticked, the reminder question, and a message log with a failed message.
+void customersScreens(QQuickWindow *window, const QDir &folder, const QString &suffix)
+{
+    UiSupport &support = UiSupport::instance();
+    support.clearCustomers();
+    support.fetchCatalogue();
+    support.addMessage(QStringLiteral("94771234567"),
+        QStringLiteral("Dear Nimal Perera, our records show Rs. 1,250.00 is still outstanding. Please settle "
+                       "at your convenience. — Green Mart"),
+        QStringLiteral("gateway"), QStringLiteral("sent"), QStringLiteral("2026-03-01T14:05:00.000"));
+    support.addMessage(QStringLiteral("94759876543"),
+        QStringLiteral("Dear Mohamed Rizwan, our records show Rs. 2,300.00 is still outstanding. Please "
+                       "settle at your convenience. — Green Mart"),
+        QStringLiteral("gateway"), QStringLiteral("failed"), QStringLiteral("2026-03-01T14:05:30.000"));
+    support.addMessage(QStringLiteral("94786543210"),
+        QStringLiteral("Thank you for your purchase. Receipt OFF-3F2A9C1B, Rs. 990.50. — Green Mart"),
+        QStringLiteral("messages-app"), QStringLiteral("sent"), QStringLiteral("2026-03-02T09:12:00.000"));
+    click(window, "tab_people");
+    settle(600);
+    QObject *debtors = find(window, "cemPage")->property("debtors").value<QObject *>();
+    QMetaObject::invokeMethod(debtors, "toggle", Q_ARG(int, 0));
+    QMetaObject::invokeMethod(debtors, "toggle", Q_ARG(int, 1));
+    save(window, folder, QStringLiteral("customers") + suffix);
+    click(window, "remindButton");
+    save(window, folder, QStringLiteral("customers-remind") + suffix);
+    call(find(window, "reminderDialog"), "close");
+    QMetaObject::invokeMethod(debtors, "toggle", Q_ARG(int, 0));
+    QMetaObject::invokeMethod(debtors, "toggle", Q_ARG(int, 1));
+    set(window, "messagesTab", "checked", true);
+    save(window, folder, QStringLiteral("customers-messages") + suffix);
+    set(window, "owingTab", "checked", true);
+    click(window, "tab_sell");
+    support.clearCustomers();
+    support.fetchCatalogue();
+    Notifier::instance().dismiss();
+}
+
 // The Files tab with a few documents, and the full-system page opened (its
 // link recorded, not sent to a browser) and without a connection.
 void filesScreens(QQmlEngine &engine, QQuickWindow *window, const QDir &folder, const QString &suffix)
@@ -298,6 +336,7 @@ int main(int argc, char *argv[])
             sellingScreens(window, folder, suffix);
             historyScreens(window, folder, suffix);
             businessScreens(window, folder, suffix);
+            customersScreens(window, folder, suffix);
             support.setOnline(false);
             support.addStuckRecords(3);
             save(window, folder, QStringLiteral("home-offline") + suffix);

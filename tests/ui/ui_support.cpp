@@ -688,3 +688,131 @@ QStringList UiSupport::cannedRequests() const
         requests << QString::fromUtf8(request);
     return requests;
 }
+
+// Customers
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
+#include "services/sms.h"
+
+namespace
+{
+
+QVariantList rowsOf(const std::vector<sql::Row> &rows, const QStringList &columns)
+{
+    QVariantList list;
+    for (const sql::Row &row : rows) {
+        QVariantMap map;
+        for (const QString &column : columns)
+            map.insert(column, row.value(column));
+        list << map;
+    }
+    return list;
+}
+
+} // namespace
+
+void UiSupport::clearCustomers()
+{
+    Db::instance().handle().execute(QStringLiteral("DELETE FROM customers"));
+    Db::instance().handle().execute(QStringLiteral("DELETE FROM sms_log"));
+}
+
+void UiSupport::putDebtors(int count)
+{
+    std::vector<Customer> customers;
+    for (int i = 0; i < count; ++i) {
+        Customer customer;
+        customer.id = 70000 + i;
+        customer.name = QStringLiteral("Debtor %1").arg(i);
+        customer.phone = QStringLiteral("077%1").arg(i, 7, 10, QLatin1Char('0'));
+        customer.dueCents = 1000 + i;
+        customers.push_back(customer);
+    }
+    CustomerRepo::instance().replaceAll(customers);
+}
+
+void UiSupport::addMessage(const QString &phone, const QString &body, const QString &channel,
+    const QString &status, const QString &createdAt)
+{
+    Db::instance().handle().execute(
+        QStringLiteral(
+            "INSERT INTO sms_log (phone, body, channel, status, created_at) VALUES (?, ?, ?, ?, ?)"),
+        { phone, body, channel, status, createdAt });
+}
+
+QVariantList UiSupport::messageLog()
+{
+    return rowsOf(Sms::instance().log(),
+        { QStringLiteral("phone"), QStringLiteral("body"), QStringLiteral("channel"),
+            QStringLiteral("status"), QStringLiteral("error"), QStringLiteral("ref") });
+}
+
+QVariantList UiSupport::serverMessages(bool refusing)
+{
+    const QDir data(refusing ? m_refusingData.path() : m_serverData.path());
+    auto server = sql::Connection::open(data.filePath(QStringLiteral("demo-server.db")), false);
+    return rowsOf(
+        server->query(QStringLiteral("SELECT phone, message, ref, status FROM sms_messages ORDER BY id")),
+        { QStringLiteral("phone"), QStringLiteral("message"), QStringLiteral("ref"),
+            QStringLiteral("status") });
+}
+
+void UiSupport::useRefusingGateway()
+{
+    if (m_refusingServer.state() == QProcess::NotRunning) {
+#ifdef Q_OS_LINUX
+        // Ends with the tests, even when they end without cleaning up.
+        m_refusingServer.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
+        m_refusingServer.start(QStringLiteral(DEMO_SERVER),
+            { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_refusingData.path(),
+                QStringLiteral("--sms-refuse"), QStringLiteral("--owner-email"), ownerEmail(),
+                QStringLiteral("--owner-password"), ownerPassword(), QStringLiteral("--pin"), pin() });
+        if (!m_refusingServer.waitForStarted(10000))
+            qFatal("The refusing demo server did not start: %s", qPrintable(m_refusingServer.errorString()));
+        while (!m_refusingServer.canReadLine() && m_refusingServer.waitForReadyRead(15000)) { }
+        const QString line = QString::fromUtf8(m_refusingServer.readLine()).trimmed();
+        if (!line.startsWith(QLatin1String("LISTENING ")))
+            qFatal("Unexpected first line from the refusing demo server: %s", qPrintable(line));
+        m_refusingAddress = line.mid(10);
+    }
+    AppConfig::setServer(m_refusingAddress);
+    syncWait(Session::instance().login(ownerEmail(), ownerPassword()));
+}
+
+void UiSupport::stopRefusingGateway()
+{
+    if (m_refusingServer.state() == QProcess::NotRunning)
+        return;
+    m_refusingServer.terminate();
+    if (!m_refusingServer.waitForFinished(5000))
+        m_refusingServer.kill();
+}
+
+void UiSupport::recordCallsAndMessages()
+{
+    recordOpenings();
+    for (const char *scheme : { "sms", "tel" })
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "recordCallOrMessage");
+    m_logRowsAtOpenings.clear();
+}
+
+void UiSupport::recordCallOrMessage(const QUrl &url)
+{
+    m_openedUrls << url.toString();
+    m_logRowsAtOpenings << qlonglong(Sms::instance().log().size());
+}
+
+void UiSupport::setSmsChannel(const QString &stored)
+{
+    Prefs::instance().setString(QStringLiteral("sms_channel"), stored);
+}
+
+bool UiSupport::syncBusy() const
+{
+    return Sync::instance().busy();
+}

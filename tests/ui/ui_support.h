@@ -167,4 +167,39 @@ private:
     QList<QByteArray> m_jobs;
     // Files and the full system
     QStringList m_openedUrls;
+
+    // Customers
+public:
+    // No customers and no messages on this till.
+    Q_INVOKABLE void clearCustomers();
+    // `count` customers owing 10.00, 10.01, … with a phone each, on this till only.
+    Q_INVOKABLE void putDebtors(int count);
+    // A row of the message log as Sms writes it.
+    Q_INVOKABLE void addMessage(const QString &phone, const QString &body, const QString &channel,
+        const QString &status, const QString &createdAt);
+    // The message log as phone, body, channel, status, error and ref, newest first.
+    Q_INVOKABLE QVariantList messageLog();
+    // What the demo server's gateway (or the refusing one) was given, as
+    // phone, message, ref and status, oldest first.
+    Q_INVOKABLE QVariantList serverMessages(bool refusing = false);
+    // A second demo server whose gateway refuses every message, as the
+    // till's server, signed in to it. `useServer(serverAddress)` goes back;
+    // `stopRefusingGateway()` ends it.
+    Q_INVOKABLE void useRefusingGateway();
+    Q_INVOKABLE void stopRefusingGateway();
+    // Stores the SMS channel as the settings do: "gateway", "device_sim" or "device_app".
+    Q_INVOKABLE void setSmsChannel(const QString &stored);
+    // A delivery pass is under way.
+    Q_INVOKABLE bool syncBusy() const;
+    // As recordOpenings, and "sms" and "tel" addresses too; for each opening
+    // the number of rows the message log held at that moment.
+    Q_INVOKABLE void recordCallsAndMessages();
+    Q_INVOKABLE QVariantList logRowsAtOpenings() const { return m_logRowsAtOpenings; }
+    Q_INVOKABLE void recordCallOrMessage(const QUrl &url);
+
+private:
+    QProcess m_refusingServer;
+    QTemporaryDir m_refusingData;
+    QString m_refusingAddress;
+    QVariantList m_logRowsAtOpenings;
 };

@@ -92,9 +92,7 @@ Page {
                 Loader {
                     objectName: "screen_people"
                     active: home.offersPeople
-                    sourceComponent: PlaceholderPage {
-                        tabKey: "people"
-                    }
+                    sourceComponent: CemPage {}
                 }
                 Loader {
                     objectName: "screen_files"
