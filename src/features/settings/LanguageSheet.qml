@@ -73,7 +73,7 @@ Drawer {
                         color: IlvaraTheme.onSurfaceVariant
                     }
                 }
-                onClicked: sheet.chosen(choice.modelData.code)
+                onClicked: sheet.chosen(choice.modelData.code) // qmllint disable unqualified
                 Keys.onReturnPressed: choice.clicked()
                 Keys.onEnterPressed: choice.clicked()
                 Keys.onDownPressed: choice.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)

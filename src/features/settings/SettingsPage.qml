@@ -169,10 +169,7 @@ Page {
                 subtitle: qsTr("Receipts and reports appear in") + " Downloads/" + "Ilvara"
                 tappable: false
                 // Shown on; switching it off changes nothing.
-                Switch {
-                    checked: true
-                    Accessible.name: downloadsRow.title
-                }
+                switchShown: true
             }
 
             SettingsRow {

@@ -20,8 +20,8 @@ ItemDelegate {
     property string trailingIcon: row.tappable ? "chevron-right" : ""
     property bool tappable: true
     property bool busy: false
-    // Anything more at the end of the row (a switch).
-    default property alias extra: extraRow.data
+    // A switch at the end, shown on.
+    property bool switchShown: false
 
     signal activated()
 
@@ -87,9 +87,10 @@ ItemDelegate {
                 wrapMode: Text.Wrap
             }
         }
-        RowLayout {
-            id: extraRow
-            spacing: 0
+        Switch {
+            visible: row.switchShown
+            checked: true
+            Accessible.name: row.title
         }
         BusyIndicator {
             Layout.preferredWidth: 24

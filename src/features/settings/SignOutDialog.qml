@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Ilvara
 
 // Asks before signing out, and says what happens to the sales that have not

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Ilvara
 
 // Edits the signature that ends every message. Enter or "Save" hands the
