@@ -140,8 +140,7 @@ Item {
         }
         function test_catalogue_age(data) {
             TestSupport.pinClock("2026-03-03T14:05:00")
-            if (data.minutes >= 0)
-                TestSupport.setCatalogueFetched(data.minutes)
+            TestSupport.setCatalogueFetched(data.minutes)
             openSettings()
             compare(row("catalogueRow").subtitle, data.line)
         }

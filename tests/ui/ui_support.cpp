@@ -673,6 +673,10 @@ QStringList UiSupport::cannedRequests() const
 
 void UiSupport::setCatalogueFetched(int minutesAgo)
 {
+    if (minutesAgo < 0) {
+        Db::instance().handle().execute(QStringLiteral("DELETE FROM kv WHERE k = 'catalogue_synced_at'"));
+        return;
+    }
     Db::instance().put(
         QStringLiteral("catalogue_synced_at"), LocalTime::toIso(Clock::now().addSecs(-60LL * minutesAgo)));
 }

@@ -151,7 +151,8 @@ public:
     Q_INVOKABLE QStringList cannedRequests() const;
 
     // Settings
-    // The catalogue as downloaded `minutesAgo` before the clock's now.
+    // The catalogue as downloaded `minutesAgo` before the clock's now; a
+    // negative number: never downloaded.
     Q_INVOKABLE void setCatalogueFetched(int minutesAgo);
     // Signs in against the demo server with the owner's real token.
     Q_INVOKABLE void signIn();

@@ -37,6 +37,7 @@ Drawer {
         Label {
             Layout.fillWidth: true
             Layout.bottomMargin: 8
+            leftPadding: 16
             text: qsTr("Language")
             font.pixelSize: 20
             font.bold: true
