@@ -145,6 +145,28 @@ Item {
             compare(row("catalogueRow").subtitle, data.line)
         }
 
+        function test_catalogue_downloaded_from_the_list() {
+            TestSupport.signIn()
+            TestSupport.setCatalogueFetched(-1)
+            openSettings()
+            const catalogue = row("catalogueRow")
+            compare(catalogue.subtitle, "Never fetched")
+            tapRow("catalogueRow")
+            tryCompare(Notifier, "message", "Catalogue updated", 10000)
+            tryCompare(catalogue, "subtitle", "Updated just now")
+            verify(catalogue.title !== "0 products cached", catalogue.title)
+            tryCompare(catalogue, "busy", false)
+
+            // A server that cannot be reached: its sentence, and the time stays.
+            Notifier.dismiss()
+            TestSupport.useServer("http://127.0.0.1:1")
+            TestSupport.pinClock("2030-01-01T10:00:00")
+            tapRow("catalogueRow")
+            tryCompare(Notifier, "message", "No connection to the server.", 10000)
+            tryCompare(catalogue, "busy", false)
+            verify(catalogue.subtitle.endsWith(" days ago"), catalogue.subtitle)
+        }
+
         // Both choices reword every screen at once, the one below included.
         function test_shop_type_and_language_reword_the_screens() {
             openSettings()
