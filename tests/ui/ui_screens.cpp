@@ -290,6 +290,53 @@ void filesScreens(QQmlEngine &engine, QQuickWindow *window, const QDir &folder, 
     click(window, "tab_sell");
 }
 
+// The settings with sales waiting and records that gave up, their sheets, the
+// sign-out question, the SMS settings with the signature dialog, and the shop
+// details.
+void settingsScreens(QQuickWindow *window, const QDir &folder, const QString &suffix)
+{
+    UiSupport &support = UiSupport::instance();
+    support.clearSales();
+    support.storeSales(3);
+    support.addStuckRecords(2);
+    support.setCatalogueFetched(75);
+    click(window, "homeSettings");
+    settle(600);
+    save(window, folder, QStringLiteral("settings") + suffix);
+    click(window, "outboxRow");
+    save(window, folder, QStringLiteral("settings-stuck") + suffix);
+    call(find(window, "stuckSheet"), "close");
+    click(window, "languageRow");
+    save(window, folder, QStringLiteral("settings-language") + suffix);
+    call(find(window, "languageSheet"), "close");
+    click(window, "shopTypeRow");
+    save(window, folder, QStringLiteral("settings-shop-type") + suffix);
+    call(find(window, "shopTypeSheet"), "close");
+    click(window, "signOutRow");
+    save(window, folder, QStringLiteral("settings-sign-out") + suffix);
+    call(find(window, "signOutDialog"), "close");
+
+    click(window, "smsRow");
+    settle(600);
+    set(window, "testPhone", "text", QStringLiteral("077 123 4567"));
+    save(window, folder, QStringLiteral("sms") + suffix);
+    click(window, "signatureRow");
+    save(window, folder, QStringLiteral("sms-signature") + suffix);
+    call(find(window, "signatureDialog"), "close");
+    click(window, "smsBack");
+    settle(600);
+
+    click(window, "shopDetailsRow");
+    settle(600);
+    save(window, folder, QStringLiteral("shop-details") + suffix);
+    click(window, "shopProfileBack");
+    settle(600);
+    click(window, "settingsBack");
+    settle(600);
+    support.clearSales();
+    Notifier::instance().dismiss();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -355,6 +402,7 @@ int main(int argc, char *argv[])
             support.clearOutbox();
             customerPickerScreens(engine, window, folder, suffix);
             filesScreens(engine, window, folder, suffix);
+            settingsScreens(window, folder, suffix);
             window->close();
         }
     }

@@ -816,3 +816,53 @@ bool UiSupport::syncBusy() const
 {
     return Sync::instance().busy();
 }
+
+// Settings
+
+#include "features/pos/receipt_actions.h"
+#include "local_time.h"
+#include "services/sms.h"
+
+void UiSupport::setCatalogueFetched(int minutesAgo)
+{
+    if (minutesAgo < 0) {
+        Db::instance().handle().execute(QStringLiteral("DELETE FROM kv WHERE k = 'catalogue_synced_at'"));
+        return;
+    }
+    Db::instance().put(
+        QStringLiteral("catalogue_synced_at"), LocalTime::toIso(Clock::now().addSecs(-60LL * minutesAgo)));
+}
+
+void UiSupport::signIn()
+{
+    syncWait(Session::instance().login(ownerEmail(), ownerPassword()));
+}
+
+QStringList UiSupport::serverMessages()
+{
+    auto server = sql::Connection::open(m_serverData.filePath(QStringLiteral("demo-server.db")), false);
+    QStringList messages;
+    for (const sql::Row &row :
+        server->query(QStringLiteral("SELECT phone, message FROM sms_messages ORDER BY id")))
+        messages << row.value(QStringLiteral("phone")).toString() + QStringLiteral(": ")
+                + row.value(QStringLiteral("message")).toString();
+    return messages;
+}
+
+int UiSupport::smsLogCount()
+{
+    return Db::instance().handle().scalar(QStringLiteral("SELECT COUNT(*) FROM sms_log")).toInt();
+}
+
+QString UiSupport::smsSignature()
+{
+    return Sms::instance().signature();
+}
+
+QString UiSupport::printLastSale()
+{
+    const std::vector<Sale> sales = SalesRepo::instance().recent(1);
+    if (sales.empty())
+        return QStringLiteral("No sale is stored.");
+    return syncWait(printSaleReceipt(sales.front())).value_or(QString());
+}

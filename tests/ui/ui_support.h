@@ -153,6 +153,20 @@ public:
     Q_INVOKABLE QString serveCanned(int status, const QString &body);
     Q_INVOKABLE QStringList cannedRequests() const;
 
+    // Settings
+    // The catalogue as downloaded `minutesAgo` before the clock's now; a
+    // negative number: never downloaded.
+    Q_INVOKABLE void setCatalogueFetched(int minutesAgo);
+    // Signs in against the demo server with the owner's real token.
+    Q_INVOKABLE void signIn();
+    // The messages the demo server's gateway took, as "phone: message", oldest first.
+    Q_INVOKABLE QStringList serverMessages();
+    Q_INVOKABLE int smsLogCount();
+    Q_INVOKABLE QString smsSignature();
+    // Prints the newest stored sale's receipt as the completed screen does;
+    // the printer's complaint, or nothing.
+    Q_INVOKABLE QString printLastSale();
+
 private:
     UiSupport() = default;
     void _startServer(int port = 0);

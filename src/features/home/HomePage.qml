@@ -27,20 +27,8 @@ Page {
 
     Component {
         id: settingsScreen
-        Page {
-            id: settingsPage
+        SettingsPage {
             objectName: "settingsScreen"
-            header: ScreenHeader {
-                title: qsTr("Settings")
-                onBack: settingsPage.StackView.view.pop()
-            }
-            Label {
-                anchors.centerIn: parent
-                text: qsTr("Nothing here yet")
-                color: IlvaraTheme.onSurfaceVariant
-            }
-            Keys.onEscapePressed: settingsPage.StackView.view.pop()
-            Component.onCompleted: settingsPage.forceActiveFocus()
         }
     }
 

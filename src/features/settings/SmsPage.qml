@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ilvara
+
+// How text messages leave the till, the signature at their end, and a test
+// message to the cashier's own phone. Tab walks the controls, Escape goes back.
+Page {
+    id: page
+    objectName: "smsScreen"
+
+    readonly property SmsSettingsModel sms: smsModel
+
+    function back() {
+        page.StackView.view.pop()
+    }
+
+    SmsSettingsModel {
+        id: smsModel
+    }
+
+    header: ScreenHeader {
+        title: qsTr("SMS")
+        titleObjectName: "smsTitle"
+        backObjectName: "smsBack"
+        onBack: page.back()
+    }
+
+    Keys.onEscapePressed: page.back()
+    Component.onCompleted: {
+        smsModel.load()
+        if (smsModel.channel === "gateway")
+            gatewayChoice.forceActiveFocus()
+        else
+            appChoice.forceActiveFocus()
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            x: Math.max(16, (flick.width - width) / 2)
+            y: 16
+            width: Math.min(flick.width - 32, 720)
+            spacing: 8
+
+            SectionLabel {
+                Layout.topMargin: 0
+                leftPadding: 0
+                text: qsTr("Send messages through")
+            }
+            ChannelChoice {
+                id: gatewayChoice
+                objectName: "channel_gateway"
+                title: qsTr("The shop's SMS gateway")
+                explanation: qsTr("Sent by the server with your registered sender name. Uses SMS credit. Queued and retried if the phone is offline.")
+                checked: smsModel.channel === "gateway"
+                onClicked: smsModel.chooseChannel("gateway")
+            }
+            ChannelChoice {
+                id: appChoice
+                objectName: "channel_device_app"
+                title: qsTr("The Messages app")
+                explanation: qsTr("Opens each message pre-filled and you tap send. No permission needed; not suitable for a long reminder run.")
+                checked: smsModel.channel === "device_app"
+                onClicked: smsModel.chooseChannel("device_app")
+            }
+
+            SettingsRow {
+                id: signatureRow
+                objectName: "signatureRow"
+                Layout.topMargin: 8
+                iconName: "sms"
+                title: qsTr("Signed off as")
+                subtitle: smsModel.signature
+                trailingIcon: "qrc:/Ilvara/features/settings/icons/edit.svg"
+                onActivated: signatureDialog.ask(smsModel.signature)
+            }
+            Label {
+                Layout.fillWidth: true
+                leftPadding: 16
+                text: qsTr("Every message ends with this. A customer who does not recognise the number and is being asked about money reads it as a scam.")
+                font.pixelSize: 13
+                color: IlvaraTheme.onSurfaceVariant
+                wrapMode: Text.Wrap
+            }
+
+            SectionLabel {
+                leftPadding: 0
+                text: qsTr("Send yourself a test")
+            }
+            LabelledField {
+                id: phoneField
+                objectName: "testPhone"
+                Layout.fillWidth: true
+                label: qsTr("Phone number")
+                field.placeholderText: "0771234567"
+                field.inputMethodHints: Qt.ImhDialableCharactersOnly
+                onAccepted: smsModel.sendTest(phoneField.text)
+            }
+            FilledButton {
+                id: sendButton
+                objectName: "sendTest"
+                text: qsTr("Send test message")
+                enabled: !smsModel.sending
+                Accessible.name: text
+                onClicked: smsModel.sendTest(phoneField.text)
+                Keys.onReturnPressed: sendButton.clicked()
+                Keys.onEnterPressed: sendButton.clicked()
+            }
+        }
+    }
+
+    SignatureDialog {
+        id: signatureDialog
+        onSaved: (text) => smsModel.setSignature(text)
+        onClosed: signatureRow.forceActiveFocus()
+    }
+}

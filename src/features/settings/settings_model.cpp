@@ -1,0 +1,255 @@
+#include "settings_model.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include "app_config.h"
+#include "clock.h"
+#include "customer_picker_model.h"
+#include "i18n.h"
+#include "local_time.h"
+#include "notifier.h"
+#include "prefs.h"
+#include "repo/catalog_repo.h"
+#include "repo/sales_repo.h"
+#include "services/doc_store.h"
+#include "session.h"
+#include "shop_type.h"
+#include "sync.h"
+#include "user_error.h"
+
+namespace
+{
+
+// When the last backup ran, as the backup records it; unreadable counts as never.
+std::optional<QDateTime> lastBackupRun()
+{
+    const std::optional<QString> text = Prefs::instance().getString(QStringLiteral("backup_last_run"));
+    if (!text)
+        return std::nullopt;
+    QDateTime time = LocalTime::parse(*text);
+    if (!time.isValid())
+        time = QDateTime::fromString(text->trimmed(), Qt::ISODate);
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+} // namespace
+
+SettingsModel::SettingsModel(QObject *parent)
+    : QObject(parent)
+{
+    connect(&I18n::instance(), &I18n::currentChanged, this, &SettingsModel::changed);
+    connect(&Shop::instance(), &Shop::currentChanged, this, &SettingsModel::changed);
+    connect(&Session::instance(), &Session::accountChanged, this, &SettingsModel::changed);
+    // A delivery pass in the background changes what waits; the lines follow.
+    connect(&Sync::instance(), &Sync::pendingChanged, this, &SettingsModel::load);
+}
+
+QString SettingsModel::badge() const
+{
+    return CustomerPickerModel::badgeOf(Session::instance().userName());
+}
+
+QString SettingsModel::userTitle() const
+{
+    const QString name = Session::instance().userName();
+    return name.isEmpty() ? t(QStringLiteral("Signed in")) : name;
+}
+
+QString SettingsModel::accountLine() const
+{
+    const QString role = Session::instance().role();
+    return AppConfig::businessName() + (role.isEmpty() ? QString() : QStringLiteral(" · ") + role);
+}
+
+QString SettingsModel::serverAddress() const
+{
+    return AppConfig::server();
+}
+
+QString SettingsModel::languageName() const
+{
+    return Lang::nativeName(I18n::instance().current());
+}
+
+QString SettingsModel::shopTypeIcon() const
+{
+    return QStringLiteral("qrc:/icons/shop/") + Shop::instance().current().icon + QStringLiteral(".svg");
+}
+
+QString SettingsModel::shopTypeName() const
+{
+    return Shop::instance().current().name();
+}
+
+QString SettingsModel::shopTypeSummary() const
+{
+    return ::shopTypeSummary(Shop::instance().current());
+}
+
+QString SettingsModel::catalogueTitle() const
+{
+    return QString::number(m_products) + QLatin1Char(' ') + t(QStringLiteral("products cached"));
+}
+
+QString SettingsModel::catalogueLine() const
+{
+    if (!m_lastCatalogue)
+        return t(QStringLiteral("Never fetched"));
+    return t(QStringLiteral("Updated")) + QLatin1Char(' ') + ago(*m_lastCatalogue, Clock::now());
+}
+
+QString SettingsModel::outboxText() const
+{
+    if (m_unsynced == 0)
+        return t(QStringLiteral("Everything has synced"));
+    return QString::number(m_unsynced) + QLatin1Char(' ') + t(QStringLiteral("sales waiting to sync"));
+}
+
+QString SettingsModel::backupLine() const
+{
+    if (!m_lastBackup)
+        return t(QStringLiteral("Never backed up — set this up now"));
+    return t(QStringLiteral("Last backup")) + QLatin1Char(' ') + ago(*m_lastBackup, Clock::now());
+}
+
+QString SettingsModel::signOutWarning() const
+{
+    if (m_unsynced == 0)
+        return {};
+    return QString::number(m_unsynced) + QLatin1Char(' ') + t(QStringLiteral("sales have not synced yet"));
+}
+
+QString SettingsModel::signOutTitle() const
+{
+    return t(QStringLiteral("Sign out")) + QLatin1Char('?');
+}
+
+QString SettingsModel::signOutText() const
+{
+    // Kept in English, as it was written.
+    if (m_unsynced == 0)
+        return QStringLiteral("You will need your password or PIN to sign back in.");
+    return QString::number(m_unsynced)
+        + QStringLiteral(" sales have not reached the server. They stay on this phone and will sync when "
+                         "somebody signs back in — but if the app is uninstalled first, they are gone.");
+}
+
+void SettingsModel::load()
+{
+    tellingFailures([this] {
+        const int64_t products = CatalogRepo::instance().productCount();
+        const int64_t unsynced = SalesRepo::instance().unsyncedCount();
+        m_lastCatalogue = Sync::instance().lastCatalogueSync();
+        m_products = products;
+        m_unsynced = unsynced;
+    });
+    m_lastBackup = lastBackupRun();
+    m_downloadsAccess = DocStore::instance().downloadsAccessGranted();
+    m_loading = false;
+    emit changed();
+}
+
+void SettingsModel::chooseLanguage(const QString &code)
+{
+    tellingFailures([&code] { I18n::instance().set(I18n::fromCode(code)); });
+}
+
+void SettingsModel::chooseShopType(const QString &id)
+{
+    Shop::instance().setById(id);
+}
+
+void SettingsModel::refreshCatalogue()
+{
+    if (!m_refreshing)
+        _refreshCatalogue();
+}
+
+QCoro::Task<> SettingsModel::_refreshCatalogue()
+{
+    QPointer<SettingsModel> self(this);
+    m_refreshing = true;
+    emit changed();
+    try {
+        co_await Sync::instance().pullCatalogue();
+        Notifier::instance().notify(t(QStringLiteral("Catalogue updated")));
+    } catch (...) {
+        Notifier::instance().notify(userMessage(std::current_exception()));
+    }
+    if (!self)
+        co_return;
+    m_refreshing = false;
+    load();
+}
+
+QVariantList SettingsModel::stuckItems() const
+{
+    QVariantList items;
+    tellingFailures([&items] {
+        for (const sql::Row &row : Sync::instance().stuck()) {
+            const QString error = row.value(QStringLiteral("last_error")).toString();
+            items.append(QVariantMap {
+                { QStringLiteral("title"),
+                    row.value(QStringLiteral("kind")).toString() + QStringLiteral(" · ")
+                        + row.value(QStringLiteral("ref")).toString() },
+                { QStringLiteral("detail"), error.isEmpty() ? t(QStringLiteral("Unknown")) : error },
+            });
+        }
+    });
+    return items;
+}
+
+void SettingsModel::retryStuck()
+{
+    _retryStuck();
+}
+
+QCoro::Task<> SettingsModel::_retryStuck()
+{
+    QPointer<SettingsModel> self(this);
+    try {
+        co_await Sync::instance().retryStuck();
+    } catch (...) {
+        // The records have their tries back; the next pass takes them.
+        Notifier::instance().notify(userMessage(std::current_exception()));
+    }
+    if (self)
+        load();
+}
+
+void SettingsModel::signOut()
+{
+    _signOut();
+}
+
+QCoro::Task<> SettingsModel::_signOut()
+{
+    QPointer<SettingsModel> self(this);
+    try {
+        co_await Session::instance().logout();
+    } catch (...) {
+        Notifier::instance().notify(userMessage(std::current_exception()));
+        co_return;
+    }
+    if (self)
+        emit self->signedOut();
+}
+
+QString SettingsModel::ago(const QDateTime &past, const QDateTime &now)
+{
+    const qint64 seconds = past.secsTo(now);
+    if (seconds < 60)
+        return QStringLiteral("just now");
+    const qint64 minutes = seconds / 60;
+    if (minutes < 60)
+        return QString::number(minutes) + QStringLiteral(" min ago");
+    const qint64 hours = minutes / 60;
+    if (hours < 24)
+        return QString::number(hours) + QStringLiteral(" h ago");
+    const qint64 days = hours / 24;
+    return QString::number(days) + QStringLiteral(" day") + (days == 1 ? QString() : QStringLiteral("s"))
+        + QStringLiteral(" ago");
+}
