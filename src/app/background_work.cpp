@@ -4,6 +4,7 @@
 
 #include "detached.h"
 #include "i18n.h"
+#include "services/backup.h"
 #include "session.h"
 #include "sync.h"
 
@@ -24,7 +25,7 @@ BackgroundWork::~BackgroundWork()
 
 QCoro::Task<> BackgroundWork::maybeRunBackup()
 {
-    co_return;
+    co_await Backup::instance().maybeRunAutomatic();
 }
 
 void BackgroundWork::_applicationStateChanged(Qt::ApplicationState state)

@@ -15,7 +15,7 @@ public:
     explicit BackgroundWork(QObject *parent = nullptr);
     ~BackgroundWork() override;
 
-    // Where the automatic backup is checked; empty until backups exist.
+    // Runs the automatic backup when it is due.
     static QCoro::Task<> maybeRunBackup();
 
     // The window came back to the foreground (public for tests).

@@ -2,6 +2,8 @@
 # setup, sign-in and home screens.
 target_sources(app PRIVATE
     app/background_work.cpp app/background_work.h
+    app/command_line.cpp app/command_line.h
+    app/data_lock.cpp app/data_lock.h
     app/app_services.cpp app/app_services.h
     platform/desktop_platform.cpp platform/desktop_platform.h
     app/ilvara_theme.cpp app/ilvara_theme.h

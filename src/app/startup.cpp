@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "app_config.h"
+#include "data_lock.h"
 #include "db.h"
 #include "i18n.h"
 #include "prefs.h"
@@ -95,6 +96,16 @@ int Startup::run(QGuiApplication &application)
     AppServices services(AppServices::Paths::standard());
     application.installTranslator(I18n::instance().translator());
 
+    DataLock lock(services.paths().database);
+    if (!lock.acquire()) {
+        // Only to say it in the till's language; nothing is written.
+        try {
+            openPreferences(services.paths().preferences);
+            I18n::instance().load();
+        } catch (...) {
+        }
+        return showFailure(application, { DataLock::heldMessage(), QString() });
+    }
     if (const std::optional<Failure> failure = load(services.paths()))
         return showFailure(application, *failure);
 

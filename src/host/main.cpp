@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "app/command_line.h"
 #include "app/startup.h"
 #include "desktop_platform.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char *argv[])
     host::attachConsole();
     const host::ComApartment com;
 #endif
+    if (CommandLine::isCommand(argc, argv))
+        return CommandLine::run(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Ilvara"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Ilvara"));
     // Logical pixels follow the monitor's scale exactly (150 % stays 1.5).

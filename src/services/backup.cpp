@@ -21,6 +21,7 @@
 #include "local_time.h"
 #include "network/api.h"
 #include "network/api_exception.h"
+#include "notifier.h"
 #include "prefs.h"
 #include "repo/catalog_repo.h"
 #include "repo/sales_repo.h"
@@ -181,7 +182,7 @@ QByteArray Backup::_archive()
     return BackupArchive::build(entries);
 }
 
-QCoro::Task<BackupOutcome> Backup::run(bool automatic)
+QCoro::Task<BackupOutcome> Backup::run(bool automatic, std::optional<QString> given)
 {
     if (m_running)
         co_return BackupOutcome { t(QStringLiteral("A backup is already running.")) };
@@ -189,7 +190,10 @@ QCoro::Task<BackupOutcome> Backup::run(bool automatic)
     QString failure;
     try {
         QByteArray bytes = _archive();
-        const std::optional<QString> secret = co_await passphrase();
+        // (A co_await inside a conditional expression is miscompiled by GCC 12.)
+        std::optional<QString> secret = given;
+        if (!secret)
+            secret = co_await passphrase();
         const bool encrypted = secret && !secret->isEmpty();
         if (encrypted)
             bytes = BackupCrypto::_encrypt(bytes, *secret);
@@ -206,7 +210,7 @@ QCoro::Task<BackupOutcome> Backup::run(bool automatic)
         messages << cloudMessage;
         const QString message = messages.join(QStringLiteral(" · "));
         _stampRun(cloudOk, message);
-        co_return BackupOutcome { message };
+        co_return BackupOutcome { message, saved.path };
     } catch (const std::exception &error) {
         failure = automatic ? t(QStringLiteral("Automatic backup failed: {}"), { userMessage(error) })
                             : t(QStringLiteral("Backup failed: {}"), { userMessage(error) });
@@ -256,7 +260,10 @@ QCoro::Task<> Backup::maybeRunAutomatic()
     const std::optional<QDateTime> last = lastRun();
     if (last && last->secsTo(Clock::now()) < qint64(intervalHours()) * 3600)
         co_return;
-    co_await run(true);
+    const BackupOutcome outcome = co_await run(true);
+    // Nobody pressed a button for this one: say so only when it went wrong.
+    if (lastOutcome().value_or(QString()).startsWith(QLatin1String("failed")))
+        Notifier::instance().notify(outcome.message);
 }
 
 QCoro::Task<QList<QFileInfo>> Backup::localBackups()

@@ -10,9 +10,11 @@
 #include <QList>
 #include <QString>
 
-// What a backup run ends with: the sentence to show.
+// What a backup run ends with: the sentence to show, and where the archive
+// was saved when it was.
 struct BackupOutcome {
     QString message;
+    std::optional<QString> path = std::nullopt;
 };
 
 // Copies everything that lives only on this computer (the database and the
@@ -29,8 +31,9 @@ public:
     ~Backup();
     static Backup &instance();
 
-    // Never fails: every failure becomes the outcome's message.
-    QCoro::Task<BackupOutcome> run(bool automatic = false);
+    // Never fails: every failure becomes the outcome's message. A given
+    // passphrase is used in place of the stored one.
+    QCoro::Task<BackupOutcome> run(bool automatic = false, std::optional<QString> passphrase = std::nullopt);
     // Runs when automatic backup is on and the interval has passed since the last run.
     QCoro::Task<> maybeRunAutomatic();
     // The success sentence; fails with UserError carrying the sentence for the cashier.

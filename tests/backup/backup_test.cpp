@@ -3,11 +3,15 @@
 // either bring back the archive's data or change nothing.
 
 #include <algorithm>
+#include <cstdio>
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTest>
 
 #include "backup_fixture.h"
 #include "services/backup_archive.h"
@@ -328,6 +332,68 @@ TEST_F(BackupTest, LocalBackupsAreTheArchivesNewestFirst)
         QStringList({ QStringLiteral("ilvara-backup-20260301-0900.IVB"),
             QStringLiteral("ilvara-backup-20260201-0900.ivb"),
             QStringLiteral("ilvara-backup-20260101-0900.zip") }));
+}
+
+// A restore killed at any moment leaves the database whole: the old one or the archive's, never a mix.
+TEST_F(BackupTest, ARestoreKilledAtAnyMomentLeavesTheOldOrTheNewDatabase)
+{
+    addProducts(3);
+    const QString live = Db::instance().path();
+    const QString oldCopy = pathOf("old.db");
+    Db::instance().handle().copyTo(oldCopy);
+    addProducts(5, 10);
+    const QString newCopy = pathOf("new.db");
+    Db::instance().handle().copyTo(newCopy);
+    const QString archive = pathOf("new.zip");
+    ASSERT_TRUE(write(archive,
+        BackupArchive::build({ { QStringLiteral("ilvara.db"), bytesOf(newCopy) },
+            { QStringLiteral("settings.json"), R"({"restored": true})" } })));
+    Db::instance().close();
+
+    const auto productIds = [](const QString &path) {
+        auto connection = sql::Connection::open(path, false);
+        EXPECT_EQ(
+            connection->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QList<qint64> ids;
+        for (const sql::Row &row : connection->query(QStringLiteral("SELECT id FROM products ORDER BY id")))
+            ids << row.value(QStringLiteral("id")).toLongLong();
+        return ids;
+    };
+    const QList<qint64> oldIds = productIds(oldCopy);
+    const QList<qint64> newIds = productIds(newCopy);
+    ASSERT_NE(oldIds, newIds);
+
+    // How long an undisturbed restore takes, to spread the kills over it.
+    const auto runChild = [&](int killAfterMs) {
+        QFile::remove(live);
+        EXPECT_TRUE(QFile::copy(oldCopy, live));
+        QProcess child;
+        child.start(QStringLiteral(CRASH_CHILD),
+            { QStringLiteral("restore"), live, pathOf("child-prefs.json"), archive });
+        EXPECT_TRUE(child.waitForReadyRead(30000));
+        QElapsedTimer timer;
+        timer.start();
+        if (killAfterMs >= 0) {
+            QTest::qWait(killAfterMs);
+            child.kill();
+        }
+        child.waitForFinished(30000);
+        return timer.elapsed();
+    };
+    const qint64 undisturbed = std::max<qint64>(20, runChild(-1));
+    EXPECT_EQ(productIds(live), newIds);
+
+    int oldSeen = 0;
+    int newSeen = 0;
+    for (int round = 0; round < 40; ++round) {
+        runChild(int(QRandomGenerator::global()->bounded(undisturbed + 10)));
+        const QList<qint64> ids = productIds(live);
+        EXPECT_TRUE(ids == oldIds || ids == newIds) << "round " << round;
+        oldSeen += ids == oldIds;
+        newSeen += ids == newIds;
+    }
+    std::printf("killed restores: %d left the old database, %d the new one, %d anything else\n", oldSeen,
+        newSeen, 40 - oldSeen - newSeen);
 }
 
 TEST(BackupValues, SizeLabels)

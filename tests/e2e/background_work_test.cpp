@@ -5,7 +5,10 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include "app/background_work.h"
+#include "clock.h"
 #include "e2e_fixture.h"
+#include "services/backup.h"
+#include "services/doc_store.h"
 #include "sync.h"
 
 // What runs behind the screens while somebody is signed in.
@@ -57,10 +60,14 @@ TEST_F(BackgroundWorkTest, ARestoredSessionStartsTheWorkWithoutASignIn)
 TEST_F(BackgroundWorkTest, ComingBackToTheForegroundDrainsAndRefreshesOnceWhenSignedIn)
 {
     BackgroundWork work;
+    DocStore::instance().setAppFolder(pathOf("Documents/Ilvara"));
+    Backup &backup = Backup::instance();
+    backup.setAuto(true);
     server.setFaults({{"paths", {"/me"}}}); // counts the account refreshes
     work.resumed();
     settle();
     EXPECT_EQ(server.faultCounters()["requests"], 0); // signed out: nothing happens
+    EXPECT_FALSE(backup.lastRun());
 
     wait(Session::instance().pinLogin(DemoServerProcess::pin()));
     settle();
@@ -73,6 +80,19 @@ TEST_F(BackgroundWorkTest, ComingBackToTheForegroundDrainsAndRefreshesOnceWhenSi
     settle();
     EXPECT_EQ(server.faultCounters()["requests"], 1); // exactly one refresh
     EXPECT_EQ(Sync::instance().pending(), 0);         // and a drain ran
+    // and the backup, due since there was none, went to the server.
+    for (int i = 0; i < 200 && !backup.lastRun(); ++i)
+        QTest::qWait(50);
+    EXPECT_EQ(backup.lastOutcome(), QStringLiteral("ok: Saved to the app folder · Uploaded to the server"));
+
+    // Back again at once: the backup is not due yet.
+    const QDateTime first = *backup.lastRun();
+    Clock::pin(first.addSecs(60));
+    work.resumed();
+    settle();
+    EXPECT_EQ(backup.lastRun(), first);
+    Clock::unpin();
+    backup.setAuto(false);
 }
 
 // Through the window itself, as the till starts and as the cashier leaves the

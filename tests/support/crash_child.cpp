@@ -1,4 +1,5 @@
-// A child process for the crash tests: it writes in a loop until it is killed.
+// A child process for the crash tests: it writes in a loop, or restores a
+// backup, until it is killed.
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -8,6 +9,8 @@
 #include "db.h"
 #include "prefs.h"
 #include "repo/sales_repo.h"
+#include "services/backup.h"
+#include "sync_wait.h"
 
 #include "app/app_services.h"
 #include "desktop_platform.h"
@@ -51,6 +54,17 @@ int main(int argc, char **argv)
             sale.createdAt = QDateTime::currentDateTime();
             SalesRepo::instance().save(sale);
         }
+    }
+    if (args.size() >= 5 && args[1] == QLatin1String("restore")) {
+        Prefs::instance().open(args[3]);
+        Db::instance().setPath(args[2]);
+        Db::instance().handle();
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+        const QString message = syncWait(Backup::instance().restore(args[4]));
+        std::fputs(message.toUtf8().constData(), stdout);
+        std::fputs("\n", stdout);
+        return 0;
     }
     return 2;
 }

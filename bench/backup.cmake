@@ -1,0 +1,2 @@
+add_executable(backup_bench backup_bench.cpp timed_runs.h)
+target_link_libraries(backup_bench PRIVATE app)

@@ -1,0 +1,137 @@
+// Backup and restore of a till that holds 100,000 sales, against their floor:
+// for a backup, SQLite's own copy of the database plus a ZIP of the same
+// bytes at the same compression level; for a restore, unpacking the database
+// plus SQLite's integrity check of it. Goal: each ≤ 1.3 × its floor. Also the
+// process's peak memory.
+//   scripts/test-env build/bench/backup_bench
+#include <cstdio>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include "timed_runs.h"
+
+#include "app/app_services.h"
+#include "app_config.h"
+#include "db.h"
+#include "desktop_platform.h"
+#include "prefs.h"
+#include "services/backup.h"
+#include "services/backup_archive.h"
+#include "services/doc_store.h"
+#include "sync_wait.h"
+
+namespace
+{
+
+using timed::msSince;
+using timed::report;
+using timed::Steady;
+
+constexpr int kStoredSales = 100000;
+constexpr int kRounds = 5;
+
+void storeSales()
+{
+    Db::instance().handle().executeScript(QStringLiteral(R"(
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
+INSERT INTO sales (offline_uuid, invoice_no, subtotal_cents, total_cents, paid_cents, method, cashier,
+                   created_at, synced_at)
+SELECT printf('old-%06d', i), printf('INV-%06d', i), 29500, 29500, 30000, 'cash', 'Owner',
+       strftime('%Y-%m-%dT%H:%M:%S.000', 'now', printf('-%d minutes', i * 5)),
+       strftime('%Y-%m-%dT%H:%M:%S.000', 'now', printf('-%d minutes', i * 5 - 1))
+FROM n;
+INSERT INTO sale_items (sale_local_id, product_id, name, qty, price_cents, total_cents)
+SELECT local_id, 1, 'Ceylon Tea 400 g', 2, 11500, 23000 FROM sales;
+INSERT INTO sale_items (sale_local_id, product_id, name, qty, price_cents, total_cents)
+SELECT local_id, 2, 'Bun', 1, 6500, 6500 FROM sales;
+COMMIT;
+)")
+                                              .arg(kStoredSales));
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+long peakMegabytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QTemporaryDir home;
+    registerDesktopPlatform();
+    AppServices services(
+        { home.filePath(QStringLiteral("prefs.json")), home.filePath(QStringLiteral("ilvara.db")) });
+    Prefs::instance().open(home.filePath(QStringLiteral("prefs.json")));
+    AppConfig::setServer(QStringLiteral("http://127.0.0.1:9")); // the cloud copy fails at once
+    DocStore::instance().setAppFolder(home.filePath(QStringLiteral("Documents")));
+    storeSales();
+    const qint64 databaseBytes = QFile(Db::instance().path()).size();
+    std::printf("database: %d sales, %.1f MB\n", kStoredSales, double(databaseBytes) / 1e6);
+
+    Backup &backup = Backup::instance();
+    std::vector<double> floorBackup, plainBackup, encryptedBackup, floorRestore, restore;
+    QString archive;
+    for (int round = 0; round < kRounds; ++round) {
+        auto start = Steady::now();
+        const QString copy = home.filePath(QStringLiteral("floor.db"));
+        QFile::remove(copy);
+        Db::instance().handle().copyTo(copy);
+        const QByteArray zipped = BackupArchive::build({ { QStringLiteral("ilvara.db"), bytesOf(copy) } });
+        floorBackup.push_back(msSince(start));
+
+        start = Steady::now();
+        const BackupOutcome plain = syncWait(backup.run(false, QString()));
+        plainBackup.push_back(msSince(start));
+        archive = plain.path.value_or(QString());
+
+        start = Steady::now();
+        syncWait(backup.run(false, QStringLiteral("bench passphrase")));
+        encryptedBackup.push_back(msSince(start));
+
+        start = Steady::now();
+        const QString unpacked = home.filePath(QStringLiteral("floor-unpacked.db"));
+        BackupArchive::unpack(zipped, unpacked, qint64(1) << 40);
+        {
+            auto connection = sql::Connection::open(unpacked, false);
+            connection->scalar(QStringLiteral("PRAGMA integrity_check"));
+        }
+        floorRestore.push_back(msSince(start));
+
+        start = Steady::now();
+        syncWait(backup.restore(archive));
+        restore.push_back(msSince(start));
+    }
+    std::printf("archive: %.1f MB\n", double(QFile(archive).size()) / 1e6);
+    report("floor: SQLite copy + ZIP", floorBackup);
+    report("backup (plain ZIP)", plainBackup);
+    report("backup (encrypted)", encryptedBackup);
+    report("floor: unpack + integrity check", floorRestore);
+    report("restore (plain ZIP)", restore);
+    std::printf("backup / floor  %.2f x (encrypted %.2f x)\n", median(plainBackup) / median(floorBackup),
+        median(encryptedBackup) / median(floorBackup));
+    std::printf("restore / floor %.2f x\n", median(restore) / median(floorRestore));
+    std::printf("peak memory: %ld MB\n", peakMegabytes());
+    return 0;
+}
