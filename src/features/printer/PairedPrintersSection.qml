@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ilvara
+
+// The Bluetooth printers this computer is paired with, listed on request.
+ColumnLayout {
+    id: section
+
+    required property PrinterSettingsModel settings
+
+    spacing: 0
+
+    SettingRow {
+        Layout.fillWidth: true
+        title: qsTr("Paired printers")
+        subtitle: qsTr("Pair the printer in Android Bluetooth settings first")
+        BusyIndicator {
+            objectName: "pairedSearching"
+            visible: section.settings.searching
+            running: visible
+            implicitWidth: 40
+            implicitHeight: 40
+        }
+        ToolButton {
+            objectName: "findPaired"
+            visible: !section.settings.searching
+            icon.source: "qrc:/Ilvara/app/icons/refresh.svg"
+            Accessible.name: qsTr("Refresh")
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Refresh")
+            onClicked: section.settings.findPaired()
+        }
+    }
+    Repeater {
+        model: section.settings.pairedPrinters
+        delegate: ChoiceRow {
+            required property var modelData
+            required property int index
+            objectName: "paired_" + index
+            text: modelData.name
+            subtitle: modelData.mac
+            checked: modelData.chosen
+            onClicked: section.settings.choosePaired(index)
+        }
+    }
+    Label {
+        objectName: "noPairedPrinters"
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+        visible: section.settings.pairedPrinters.length === 0 && !section.settings.searching
+        text: qsTr("Tap refresh to list the printers this phone is already paired with.")
+        color: IlvaraTheme.onSurfaceVariant
+        wrapMode: Text.Wrap
+    }
+}
