@@ -34,7 +34,7 @@ ColumnLayout {
             text: modelData.name
             subtitle: modelData.subtitle
             checked: modelData.chosen
-            onClicked: section.settings.chooseInstalled(index)
+            onClicked: section.settings.chooseInstalled(index) // qmllint disable unqualified
         }
     }
     Label {

@@ -41,7 +41,7 @@ ColumnLayout {
             text: modelData.name
             subtitle: modelData.mac
             checked: modelData.chosen
-            onClicked: section.settings.choosePaired(index)
+            onClicked: section.settings.choosePaired(index) // qmllint disable unqualified
         }
     }
     Label {
