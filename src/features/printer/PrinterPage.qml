@@ -86,6 +86,7 @@ Page {
                     id: usbChoice
                     objectName: "kindWindows"
                     text: qsTr("USB printer")
+                    font.capitalization: Font.MixedCase
                     selected: settingsModel.kind === "windows"
                     focus: true
                     Accessible.name: text
@@ -99,6 +100,7 @@ Page {
                     objectName: "kindNetwork"
                     // A name the shop knows from its router: the same in every language.
                     text: "WiFi / LAN"
+                    font.capitalization: Font.MixedCase
                     selected: settingsModel.kind === "network"
                     Accessible.name: text
                     Accessible.checkable: true

@@ -14,6 +14,8 @@ RowLayout {
     default property alias trailing: trailingRow.data
 
     spacing: 16
+    // As tall as its lines, whatever room the column around it has to spare.
+    Layout.fillHeight: false
 
     ColumnLayout {
         Layout.fillWidth: true
@@ -35,6 +37,8 @@ RowLayout {
     }
     RowLayout {
         id: trailingRow
+        Layout.fillHeight: false
+        Layout.alignment: Qt.AlignVCenter
         spacing: 0
     }
 }
