@@ -108,6 +108,9 @@ Item {
             verify(!item("kindNetwork").selected)
             verify(shown("pairedSection"))
             verify(shown("noPairedPrinters"))
+            waitForItemPolished(item("printerBody"))
+            const refresh = item("findPaired").mapToItem(item("pairedSection"), 0, item("findPaired").height / 2)
+            verify(refresh.y < item("noPairedPrinters").y, "the search button sits in the heading row")
             verify(item("printTestPage").enabled)
             verify(item("openDrawer").enabled)
         }

@@ -15,21 +15,28 @@ ColumnLayout {
         Layout.fillWidth: true
         title: qsTr("Paired printers")
         subtitle: qsTr("Pair the printer in Android Bluetooth settings first")
-        BusyIndicator {
-            objectName: "pairedSearching"
-            visible: section.settings.searching
-            running: visible
-            implicitWidth: 40
-            implicitHeight: 40
-        }
-        ToolButton {
-            objectName: "findPaired"
-            visible: !section.settings.searching
-            icon.source: "qrc:/Ilvara/app/icons/refresh.svg"
-            Accessible.name: qsTr("Refresh")
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Refresh")
-            onClicked: section.settings.findPaired()
+        // One place for both, so the row does not move when they swap.
+        Item {
+            implicitWidth: 48
+            implicitHeight: 48
+            BusyIndicator {
+                objectName: "pairedSearching"
+                anchors.centerIn: parent
+                width: 40
+                height: 40
+                visible: section.settings.searching
+                running: visible
+            }
+            ToolButton {
+                objectName: "findPaired"
+                anchors.centerIn: parent
+                visible: !section.settings.searching
+                icon.source: "qrc:/Ilvara/app/icons/refresh.svg"
+                Accessible.name: qsTr("Refresh")
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Refresh")
+                onClicked: section.settings.findPaired()
+            }
         }
     }
     Repeater {

@@ -1,44 +1,43 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Ilvara
 
 // A line of the printer settings: a title, an optional secondary line, and at
-// its end the control that changes it (the children).
-RowLayout {
+// its end the control that changes it (the children). Plain positioning, so
+// wrapped lines always give the row its height.
+Item {
     id: row
 
     property string title
     property string subtitle
-    property string titleObjectName
     default property alias trailing: trailingRow.data
 
-    spacing: 16
-    // As tall as its lines, whatever room the column around it has to spare.
-    Layout.fillHeight: false
+    implicitHeight: Math.max(texts.implicitHeight, trailingRow.implicitHeight)
 
-    ColumnLayout {
-        Layout.fillWidth: true
+    Column {
+        id: texts
+        anchors.left: parent.left
+        anchors.right: trailingRow.left
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
         spacing: 2
         Label {
-            objectName: row.titleObjectName
-            Layout.fillWidth: true
+            width: texts.width
             text: row.title
             font.pixelSize: 16
             wrapMode: Text.Wrap
         }
         Label {
-            Layout.fillWidth: true
+            width: texts.width
             visible: row.subtitle !== ""
             text: row.subtitle
             color: IlvaraTheme.onSurfaceVariant
             wrapMode: Text.Wrap
         }
     }
-    RowLayout {
+    Row {
         id: trailingRow
-        Layout.fillHeight: false
-        Layout.alignment: Qt.AlignVCenter
-        spacing: 0
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
     }
 }
