@@ -24,6 +24,7 @@ ColumnLayout {
     }
     LabelledField {
         objectName: "printerPort"
+        Layout.fillWidth: false
         Layout.preferredWidth: 160
         label: qsTr("Port")
         text: section.settings.portText
