@@ -15,6 +15,7 @@
 #include "i18n.h"
 #include "network/api.h"
 #include "notifier.h"
+#include "services/printer_config.h"
 #include "session.h"
 #include "shop_type.h"
 #include "sync.h"
@@ -335,6 +336,47 @@ void settingsScreens(QQuickWindow *window, const QDir &folder, const QString &su
     settle(600);
     support.clearSales();
     Notifier::instance().dismiss();
+}
+
+// The printer settings with installed printers (one the default, one chosen),
+// with a network printer, and with a Bluetooth printer from an earlier set-up.
+void printerScreens(QQmlEngine &engine, QQuickWindow *window, const QDir &folder, const QString &suffix)
+{
+    UiSupport &support = UiSupport::instance();
+    support.startPrinter();
+    support.startCups();
+    support.addInstalledPrinter(QStringLiteral("Counter"), true);
+    support.addInstalledPrinter(QStringLiteral("Kitchen"), false);
+
+    PrinterConfig installed;
+    installed.name = QStringLiteral("Kitchen");
+    installed.copies = 2;
+    PrinterConfig network;
+    network.kind = PrinterKind::network;
+    network.ip = QStringLiteral("192.168.1.50");
+    network.paperMm = 58;
+    network.drawer = true;
+    PrinterConfig bluetooth;
+    bluetooth.kind = PrinterKind::bluetooth;
+    bluetooth.name = QStringLiteral("Mini 58");
+    bluetooth.mac = QStringLiteral("00:11:22:33:44:55");
+    bluetooth.localScripts = true;
+    const std::pair<const char *, PrinterConfig> shown[] = { { "printer-installed", installed },
+        { "printer-network", network }, { "printer-bluetooth", bluetooth } };
+
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Ilvara/features/printer/PrinterPage.qml")));
+    for (const auto &[name, config] : shown) {
+        config.save();
+        std::unique_ptr<QObject> object(component.create());
+        auto *page = qobject_cast<QQuickItem *>(object.get());
+        if (!page)
+            qFatal("The printer page did not load: %s", qPrintable(component.errorString()));
+        page->setParentItem(window->contentItem());
+        page->setSize(window->contentItem()->size());
+        page->setZ(100);
+        save(window, folder, QString::fromLatin1(name) + suffix);
+    }
+    support.startCups();
 }
 
 } // namespace

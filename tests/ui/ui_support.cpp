@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpSocket>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 
@@ -31,6 +33,7 @@
 #include "i18n.h"
 #include "network/api.h"
 #include "notifier.h"
+#include "platform/installed_printers.h"
 #include "prefs.h"
 #include "repo/catalog_repo.h"
 #include "repo/customer_repo.h"
@@ -46,6 +49,8 @@
 #include "sqlite/connection.h"
 #include "sync.h"
 #include "sync_wait.h"
+
+#include <cups/cups.h>
 
 namespace {
 
@@ -865,4 +870,135 @@ QString UiSupport::printLastSale()
     if (sales.empty())
         return QStringLiteral("No sale is stored.");
     return syncWait(printSaleReceipt(sales.front())).value_or(QString());
+}
+
+// Printer settings
+
+namespace
+{
+
+// cupsd with its configuration, spool and socket in a folder of its own, as
+// the installed-printer tests run it. The socket's path must stay short.
+struct TestCups {
+    QTemporaryDir dir { QStringLiteral("/tmp/ilvara-ui-cups-XXXXXX") };
+    QProcess daemon;
+    QString socket;
+};
+
+TestCups *g_cups = nullptr;
+
+void stopCups()
+{
+    if (!g_cups)
+        return;
+    cupsSetServer(nullptr);
+    g_cups->daemon.terminate();
+    if (!g_cups->daemon.waitForFinished(15000)) {
+        g_cups->daemon.kill();
+        g_cups->daemon.waitForFinished(5000);
+    }
+    delete g_cups;
+    g_cups = nullptr;
+}
+
+void writeCupsFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        qFatal("Could not write %s", qPrintable(path));
+}
+
+void lpadmin(const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("/usr/sbin/lpadmin"),
+        QStringList { QStringLiteral("-h"), g_cups->socket } + arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        qFatal("lpadmin %s failed: %s", qPrintable(arguments.join(QLatin1Char(' '))),
+            process.readAll().constData());
+}
+
+} // namespace
+
+void UiSupport::startCups()
+{
+    if (!g_cups) {
+        g_cups = new TestCups;
+        qAddPostRoutine(stopCups);
+        const QString root = g_cups->dir.path();
+        // The backends run as the "lp" user and read the spooled jobs from here.
+        QFile::setPermissions(root,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        for (const char *sub : { "spool", "tmp", "cache", "state", "log" })
+            QDir(root).mkpath(QString::fromLatin1(sub));
+        g_cups->socket = g_cups->dir.filePath(QStringLiteral("cups.sock"));
+        writeCupsFile(g_cups->dir.filePath(QStringLiteral("cupsd.conf")),
+            QStringLiteral("Listen %1\nLogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+                           "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                           "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
+                .arg(g_cups->socket));
+        writeCupsFile(g_cups->dir.filePath(QStringLiteral("cups-files.conf")),
+            QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nTempDir %1/tmp\nCacheDir %1/cache\n"
+                           "StateDir %1/state\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
+                           "PageLog %1/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n")
+                .arg(root));
+        g_cups->daemon.setProcessChannelMode(QProcess::ForwardedChannels);
+        g_cups->daemon.start(QStringLiteral("/usr/sbin/cupsd"),
+            { QStringLiteral("-f"), QStringLiteral("-c"), g_cups->dir.filePath(QStringLiteral("cupsd.conf")),
+                QStringLiteral("-s"), g_cups->dir.filePath(QStringLiteral("cups-files.conf")) });
+        QDeadlineTimer deadline(20000);
+        while (!QFileInfo::exists(g_cups->socket) && !deadline.hasExpired()
+            && g_cups->daemon.state() != QProcess::NotRunning)
+            QThread::msleep(50);
+        if (!QFileInfo::exists(g_cups->socket))
+            qFatal("cupsd did not start.");
+        // The till asks the default server: this one, from now on.
+        cupsSetServer(g_cups->socket.toLocal8Bit().constData());
+    }
+    QStringList queues;
+    for (const QString &name : InstalledPrinters::instance().installed()) {
+        // "queue/instance" names an instance of a queue: the queue goes.
+        const QString queue = name.section(QLatin1Char('/'), 0, 0);
+        if (!queues.contains(queue))
+            queues << queue;
+    }
+    for (const QString &queue : queues)
+        lpadmin({ QStringLiteral("-x"), queue });
+}
+
+void UiSupport::addInstalledPrinter(const QString &name, bool isDefault)
+{
+    lpadmin({ QStringLiteral("-p"), name, QStringLiteral("-v"),
+        QStringLiteral("socket://127.0.0.1:%1").arg(m_printer.serverPort()), QStringLiteral("-E") });
+    if (isDefault)
+        lpadmin({ QStringLiteral("-d"), name });
+}
+
+QVariantMap UiSupport::storedPrinter() const
+{
+    const Prefs &prefs = Prefs::instance();
+    QVariantMap stored;
+    for (const char *key : { "kind", "name", "mac", "ip" }) {
+        if (const std::optional<QString> value
+            = prefs.getString(QStringLiteral("printer_") + QLatin1String(key)))
+            stored.insert(QLatin1String(key), *value);
+    }
+    stored.insert(QStringLiteral("port"), qlonglong(prefs.intOr(QStringLiteral("printer_port"), -1)));
+    stored.insert(QStringLiteral("paper"), qlonglong(prefs.intOr(QStringLiteral("printer_paper"), -1)));
+    stored.insert(QStringLiteral("copies"), qlonglong(prefs.intOr(QStringLiteral("printer_copies"), -1)));
+    stored.insert(QStringLiteral("drawer"), prefs.boolOr(QStringLiteral("printer_drawer"), false));
+    stored.insert(
+        QStringLiteral("localScripts"), prefs.boolOr(QStringLiteral("printer_local_scripts"), false));
+    return stored;
+}
+
+void UiSupport::storeBluetoothPrinter(const QString &name, const QString &mac)
+{
+    PrinterConfig config = PrinterConfig::load();
+    config.kind = PrinterKind::bluetooth;
+    config.name = name;
+    config.mac = mac;
+    config.save();
 }

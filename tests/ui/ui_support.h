@@ -166,6 +166,18 @@ public:
     // Prints the newest stored sale's receipt as the completed screen does;
     // the printer's complaint, or nothing.
     Q_INVOKABLE QString printLastSale();
+    // Printer settings
+    // A CUPS server of the tests' own (started on first use, stopped when the
+    // application ends) without any queue; the till's installed printers are its queues.
+    Q_INVOKABLE void startCups();
+    // A raw queue whose jobs go to the loopback printer of startPrinter(); the
+    // server's default when `isDefault`.
+    Q_INVOKABLE void addInstalledPrinter(const QString &name, bool isDefault);
+    // The printer settings as stored: kind ("bt", "net" or "win"), name, mac,
+    // ip (absent ones left out), port, paper, copies, drawer, localScripts.
+    Q_INVOKABLE QVariantMap storedPrinter() const;
+    // Stores a Bluetooth printer as an earlier set-up would have.
+    Q_INVOKABLE void storeBluetoothPrinter(const QString &name, const QString &mac);
 
 private:
     UiSupport() = default;
