@@ -445,6 +445,7 @@ int main(int argc, char *argv[])
             customerPickerScreens(engine, window, folder, suffix);
             filesScreens(engine, window, folder, suffix);
             settingsScreens(window, folder, suffix);
+            printerScreens(engine, window, folder, suffix);
             window->close();
         }
     }

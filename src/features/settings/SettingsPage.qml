@@ -229,7 +229,7 @@ Page {
     }
     Component {
         id: printerScreen
-        PrinterSettingsPlaceholder {}
+        PrinterPage {}
     }
     Component {
         id: smsScreen
