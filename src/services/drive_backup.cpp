@@ -28,7 +28,8 @@ QString textOf(const nlohmann::ordered_json &object, const char *key)
     if (!object.is_object())
         return {};
     const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
+    return found != object.end() && found->is_string() ? QString::fromStdString(found->get<std::string>())
+                                                       : QString();
 }
 
 } // namespace
@@ -177,9 +178,9 @@ QCoro::Task<QString> DriveBackup::_folder(DriveClient drive)
 QCoro::Task<> DriveBackup::_prune(DriveClient drive, QString folderId)
 {
     try {
-        const auto listed = co_await drive.listFiles(
-            QStringLiteral("'%1' in parents and trashed = false").arg(folderId),
-            QStringLiteral("files(id,name,createdTime)"), QStringLiteral("createdTime desc"), kListed);
+        const auto listed
+            = co_await drive.listFiles(QStringLiteral("'%1' in parents and trashed = false").arg(folderId),
+                QStringLiteral("files(id,name,createdTime)"), QStringLiteral("createdTime desc"), kListed);
         const auto files = listed.value("files", nlohmann::ordered_json::array());
         if (!files.is_array())
             co_return;

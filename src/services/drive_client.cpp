@@ -75,8 +75,8 @@ DriveClient::DriveClient(QNetworkAccessManager *network, QString accessToken)
 
 QString DriveClient::apiBase()
 {
-    return withoutTrailingSlash(
-        Prefs::instance().stringOr(QStringLiteral("drive_api_url"), QStringLiteral("https://www.googleapis.com")));
+    return withoutTrailingSlash(Prefs::instance().stringOr(
+        QStringLiteral("drive_api_url"), QStringLiteral("https://www.googleapis.com")));
 }
 
 QString DriveClient::uploadBase()
@@ -104,7 +104,8 @@ QCoro::Task<Json> DriveClient::listFiles(QString q, QString fields, QString orde
 
 QCoro::Task<Json> DriveClient::createFolder(QString name) const
 {
-    const Json metadata { { "name", name.toStdString() }, { "mimeType", "application/vnd.google-apps.folder" } };
+    const Json metadata { { "name", name.toStdString() },
+        { "mimeType", "application/vnd.google-apps.folder" } };
     const QString url = withQuery(filesUrl(), Query { { QStringLiteral("fields"), QStringLiteral("id") } });
     co_return co_await _send(QByteArray("POST"), url, QByteArray("application/json; charset=UTF-8"),
         QByteArray::fromStdString(metadata.dump()));
@@ -112,7 +113,8 @@ QCoro::Task<Json> DriveClient::createFolder(QString name) const
 
 QCoro::Task<Json> DriveClient::createFile(QString name, QString parentId, QByteArray bytes) const
 {
-    const Json metadata { { "name", name.toStdString() }, { "parents", Json::array({ parentId.toStdString() }) } };
+    const Json metadata { { "name", name.toStdString() },
+        { "parents", Json::array({ parentId.toStdString() }) } };
     // A boundary of random letters: archive bytes are compressed or encrypted,
     // so a 48-letter run of them matching it is not a practical worry.
     QByteArray boundary("ilvara-");
@@ -127,8 +129,10 @@ QCoro::Task<Json> DriveClient::createFile(QString name, QString parentId, QByteA
     body += bytes;
     body += "\r\n--" + boundary + "--\r\n";
     const QString url = withQuery(uploadBase() + QStringLiteral("/drive/v3/files"),
-        Query { { QStringLiteral("uploadType"), QStringLiteral("multipart") }, { QStringLiteral("fields"), QStringLiteral("id") } });
-    co_return co_await _send(QByteArray("POST"), url, "multipart/related; boundary=" + boundary, body, kUploadTimeout);
+        Query { { QStringLiteral("uploadType"), QStringLiteral("multipart") },
+            { QStringLiteral("fields"), QStringLiteral("id") } });
+    co_return co_await _send(
+        QByteArray("POST"), url, "multipart/related; boundary=" + boundary, body, kUploadTimeout);
 }
 
 QCoro::Task<> DriveClient::deleteFile(QString id) const
@@ -139,12 +143,13 @@ QCoro::Task<> DriveClient::deleteFile(QString id) const
 
 QCoro::Task<Json> DriveClient::about(QString fields) const
 {
-    const QString url = withQuery(apiBase() + QStringLiteral("/drive/v3/about"), Query { { QStringLiteral("fields"), fields } });
+    const QString url = withQuery(
+        apiBase() + QStringLiteral("/drive/v3/about"), Query { { QStringLiteral("fields"), fields } });
     co_return co_await _send(QByteArray("GET"), url, QByteArray(), QByteArray());
 }
 
-QCoro::Task<Json> DriveClient::_send(
-    QByteArray verb, QString url, QByteArray contentType, QByteArray body, std::chrono::milliseconds timeout) const
+QCoro::Task<Json> DriveClient::_send(QByteArray verb, QString url, QByteArray contentType, QByteArray body,
+    std::chrono::milliseconds timeout) const
 {
     QNetworkRequest request { QUrl(url) };
     request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
@@ -164,11 +169,15 @@ QCoro::Task<Json> DriveClient::_send(
     const int code = status.toInt();
     const QByteArray answer = reply->readAll();
     if (code == 401)
-        throw DriveError(t(QStringLiteral("Google Drive no longer accepts this sign-in. Connect Google Drive again.")), code);
+        throw DriveError(
+            t(QStringLiteral("Google Drive no longer accepts this sign-in. Connect Google Drive again.")),
+            code);
     if (code < 200 || code >= 300) {
         const QString message = driveMessage(answer);
         if (message.isEmpty())
-            throw DriveError(t(QStringLiteral("Google Drive refused the request (error {})."), { QString::number(code) }), code);
+            throw DriveError(
+                t(QStringLiteral("Google Drive refused the request (error {})."), { QString::number(code) }),
+                code);
         throw DriveError(t(QStringLiteral("Google Drive refused the request: {}"), { message }), code);
     }
     if (answer.isEmpty())

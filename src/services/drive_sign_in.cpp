@@ -69,7 +69,8 @@ QString clientId()
 {
     const QString id = pref("drive_client_id");
     if (id.isEmpty())
-        throw UserError(t(QStringLiteral("This till has no Google client id set, so Google Drive cannot be connected.")));
+        throw UserError(
+            t(QStringLiteral("This till has no Google client id set, so Google Drive cannot be connected.")));
     return id;
 }
 
@@ -90,7 +91,8 @@ QString oauthMessage(const QByteArray &body, int status)
     if (payload.is_object()) {
         for (const char *key : { "error_description", "error" }) {
             const auto found = payload.find(key);
-            if (found != payload.end() && found->is_string() && !found->get_ref<const std::string &>().empty())
+            if (found != payload.end() && found->is_string()
+                && !found->get_ref<const std::string &>().empty())
                 return QString::fromStdString(found->get<std::string>());
         }
     }
@@ -171,14 +173,15 @@ QCoro::Task<DriveTokens> withBrowser(QNetworkAccessManager *network)
         outcome.fail(t(QStringLiteral("Google did not hand out a sign-in token.")));
     });
     // This Qt drops a refused token exchange without a signal: watch the reply.
-    QObject::connect(network, &QNetworkAccessManager::finished, &outcome, [&outcome, tokenUrl](QNetworkReply *reply) {
-        if (reply->url() != tokenUrl || reply->error() == QNetworkReply::NoError)
-            return;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        outcome.fail(status.isValid()
-                ? signInFailed(oauthMessage(reply->peek(reply->bytesAvailable()), status.toInt()))
-                : t(QStringLiteral("No connection to Google.")));
-    });
+    QObject::connect(
+        network, &QNetworkAccessManager::finished, &outcome, [&outcome, tokenUrl](QNetworkReply *reply) {
+            if (reply->url() != tokenUrl || reply->error() == QNetworkReply::NoError)
+                return;
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            outcome.fail(status.isValid()
+                    ? signInFailed(oauthMessage(reply->peek(reply->bytesAvailable()), status.toInt()))
+                    : t(QStringLiteral("No connection to Google.")));
+        });
     QTimer giveUp;
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, &outcome, [&outcome] { outcome.fail(cancelled()); });
@@ -221,14 +224,16 @@ QCoro::Task<DriveTokens> refresh(QNetworkAccessManager *network, QString refresh
     if (status.toInt() != 200)
         throw UserError(signInFailed(oauthMessage(answer, status.toInt())));
     const Json payload = Json::parse(answer.constData(), answer.constData() + answer.size(), nullptr, false);
-    const std::string access = payload.is_object() ? payload.value("access_token", std::string()) : std::string();
+    const std::string access
+        = payload.is_object() ? payload.value("access_token", std::string()) : std::string();
     if (access.empty())
         throw UserError(t(QStringLiteral("Google did not hand out a sign-in token.")));
     DriveTokens tokens;
     tokens.accessToken = QString::fromStdString(access);
     tokens.refreshToken = QString::fromStdString(payload.value("refresh_token", std::string()));
     const auto expiresIn = payload.find("expires_in");
-    const qint64 seconds = expiresIn != payload.end() && expiresIn->is_number() ? expiresIn->get<qint64>() : 1800;
+    const qint64 seconds
+        = expiresIn != payload.end() && expiresIn->is_number() ? expiresIn->get<qint64>() : 1800;
     tokens.expiresAt = QDateTime::currentDateTimeUtc().addSecs(seconds);
     co_return tokens;
 }

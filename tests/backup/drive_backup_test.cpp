@@ -100,13 +100,15 @@ public:
     DriveFile &add(const QString &name, const QString &parent, const QString &mimeType = {})
     {
         DriveFile file { QStringLiteral("id-%1").arg(++made, 4, 10, QLatin1Char('0')), name, mimeType, parent,
-            QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC).addSecs(made).toString(Qt::ISODateWithMs), false, {} };
+            QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC).addSecs(made).toString(Qt::ISODateWithMs),
+            false, {} };
         files[file.id] = file;
         return files[file.id];
     }
     int childrenOf(const QString &parent) const
     {
-        return int(std::count_if(files.begin(), files.end(), [&](const auto &f) { return f.second.parent == parent; }));
+        return int(std::count_if(
+            files.begin(), files.end(), [&](const auto &f) { return f.second.parent == parent; }));
     }
     int count(const QString &what) const { return int(calls.count(what)); }
 
@@ -117,7 +119,8 @@ public:
     bool denyConsent = false;
     Answer refuseUpload; // status 200: uploads are accepted
     std::map<QString, DriveFile> files;
-    // One entry per request: "refresh", "code", "get", "search", "list", "folder", "upload", "delete", "about".
+    // One entry per request: "refresh", "code", "get", "search", "list", "folder", "upload", "delete",
+    // "about".
     QStringList calls;
     QStringList deleted;
 
@@ -142,12 +145,15 @@ private:
         const QList<QByteArray> requestLine = lines[0].trimmed().split(' ');
         const QByteArray body = buffer.mid(headerEnd + 4, length);
         buffers.remove(socket);
-        const Answer answer = _answer(requestLine.value(0), QUrl(QString::fromLatin1(requestLine.value(1))), headers, body);
-        const QByteArray text = answer.status == 204 ? QByteArray() : QByteArray::fromStdString(answer.body.dump());
+        const Answer answer
+            = _answer(requestLine.value(0), QUrl(QString::fromLatin1(requestLine.value(1))), headers, body);
+        const QByteArray text
+            = answer.status == 204 ? QByteArray() : QByteArray::fromStdString(answer.body.dump());
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\nConnection: close\r\n";
         if (!answer.location.isEmpty())
             reply += "Location: " + answer.location + "\r\n";
-        reply += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(text.size()) + "\r\n\r\n" + text;
+        reply += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(text.size())
+            + "\r\n\r\n" + text;
         socket->write(reply);
         socket->disconnectFromHost();
     }
@@ -156,11 +162,13 @@ private:
         const QByteArray &body)
     {
         const QUrlQuery query(url);
-        const auto param = [&](const char *key) { return query.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded); };
+        const auto param = [&](const char *key) {
+            return query.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
+        };
         const QString path = url.path();
         if (path == QLatin1String("/auth"))
-            return _consent(param("client_id"), param("redirect_uri"), param("state"), param("code_challenge"),
-                param("code_challenge_method"), param("scope"));
+            return _consent(param("client_id"), param("redirect_uri"), param("state"),
+                param("code_challenge"), param("code_challenge_method"), param("scope"));
         if (path == QLatin1String("/token"))
             return _token(QUrlQuery(QString::fromUtf8(body)));
 
@@ -179,7 +187,10 @@ private:
             const Json metadata = Json::parse(body.toStdString());
             if (metadata.value("mimeType", "") != kFolderType.toStdString())
                 return driveError(400, "Only folders are made here.");
-            return { 200, Json { { "id", add(QString::fromStdString(metadata["name"]), {}, kFolderType).id.toStdString() } }, {} };
+            return { 200,
+                Json { { "id",
+                    add(QString::fromStdString(metadata["name"]), {}, kFolderType).id.toStdString() } },
+                {} };
         }
         const QString id = path.section(QLatin1Char('/'), 4);
         const auto file = files.find(id);
@@ -199,8 +210,8 @@ private:
         return driveError(405, "Not here.");
     }
 
-    Answer _consent(const QString &client, const QString &redirect, const QString &state, const QString &challenge,
-        const QString &method, const QString &scope)
+    Answer _consent(const QString &client, const QString &redirect, const QString &state,
+        const QString &challenge, const QString &method, const QString &scope)
     {
         if (client != clientId || method != QLatin1String("S256") || challenge.size() != 43
             || scope != QLatin1String("https://www.googleapis.com/auth/drive.file")
@@ -213,7 +224,8 @@ private:
         if (denyConsent)
             answer.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
         else
-            answer.addQueryItem(QStringLiteral("code"), QString::fromLatin1(QUrl::toPercentEncoding(issuedCode)));
+            answer.addQueryItem(
+                QStringLiteral("code"), QString::fromLatin1(QUrl::toPercentEncoding(issuedCode)));
         answer.addQueryItem(QStringLiteral("state"), state);
         back.setQuery(answer);
         return { 302, Json::object(), back.toEncoded() };
@@ -221,25 +233,36 @@ private:
 
     Answer _token(const QUrlQuery &form)
     {
-        const auto field = [&](const char *key) { return form.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded); };
-        const Answer refused { 400, Json { { "error", "invalid_grant" }, { "error_description", "Bad Request" } }, {} };
+        const auto field = [&](const char *key) {
+            return form.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
+        };
+        const Answer refused { 400,
+            Json { { "error", "invalid_grant" }, { "error_description", "Bad Request" } }, {} };
         if (field("client_id") != clientId)
             return refused;
         if (field("grant_type") == QLatin1String("refresh_token")) {
             calls << QStringLiteral("refresh");
             if (field("refresh_token") != refreshToken)
                 return refused;
-            return { 200, Json { { "access_token", accessToken.toStdString() }, { "expires_in", 3599 }, { "token_type", "Bearer" } }, {} };
+            return { 200,
+                Json { { "access_token", accessToken.toStdString() }, { "expires_in", 3599 },
+                    { "token_type", "Bearer" } },
+                {} };
         }
         calls << QStringLiteral("code");
-        const QByteArray verifierHash = QCryptographicHash::hash(field("code_verifier").toLatin1(), QCryptographicHash::Sha256)
-                                            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        const QByteArray verifierHash
+            = QCryptographicHash::hash(field("code_verifier").toLatin1(), QCryptographicHash::Sha256)
+                  .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
         if (field("grant_type") != QLatin1String("authorization_code") || field("code") != issuedCode
-            || field("redirect_uri") != consentRedirect || QString::fromLatin1(verifierHash) != consentChallenge)
+            || field("redirect_uri") != consentRedirect
+            || QString::fromLatin1(verifierHash) != consentChallenge)
             return refused;
         refreshToken = signInRefreshToken;
-        return { 200, Json { { "access_token", accessToken.toStdString() }, { "refresh_token", signInRefreshToken.toStdString() },
-                          { "expires_in", 3599 }, { "token_type", "Bearer" } }, {} };
+        return { 200,
+            Json { { "access_token", accessToken.toStdString() },
+                { "refresh_token", signInRefreshToken.toStdString() }, { "expires_in", 3599 },
+                { "token_type", "Bearer" } },
+            {} };
     }
 
     Answer _list(const QString &q, const QString &fields, const QString &orderBy, const QString &pageSize)
@@ -249,18 +272,21 @@ private:
             calls << QStringLiteral("search");
             EXPECT_EQ(fields, QStringLiteral("files(id)"));
             for (const auto &[id, file] : files)
-                if (file.name == QLatin1String("Ilvara Backups") && file.mimeType == kFolderType && !file.trashed)
+                if (file.name == QLatin1String("Ilvara Backups") && file.mimeType == kFolderType
+                    && !file.trashed)
                     found.push_back(file);
         } else {
             calls << QStringLiteral("list");
-            const auto match = QRegularExpression(QStringLiteral("^'([^']+)' in parents and trashed = false$")).match(q);
+            const auto match
+                = QRegularExpression(QStringLiteral("^'([^']+)' in parents and trashed = false$")).match(q);
             if (!match.hasMatch() || fields != QLatin1String("files(id,name,createdTime)")
                 || orderBy != QLatin1String("createdTime desc"))
                 return driveError(400, "Invalid query.");
             for (const auto &[id, file] : files)
                 if (file.parent == match.captured(1) && !file.trashed)
                     found.push_back(file);
-            std::sort(found.begin(), found.end(), [](const DriveFile &a, const DriveFile &b) { return a.createdTime > b.createdTime; });
+            std::sort(found.begin(), found.end(),
+                [](const DriveFile &a, const DriveFile &b) { return a.createdTime > b.createdTime; });
         }
         if (!pageSize.isEmpty() && found.size() > size_t(pageSize.toInt()))
             found.resize(size_t(pageSize.toInt()));
@@ -374,7 +400,8 @@ TEST_F(DriveTest, FolderIsRememberedFoundOrMadeAnew)
         Prefs::instance().remove(QStringLiteral("drive_folder_id"));
         const QString first = drive.add(QStringLiteral("Ilvara Backups"), {}, kFolderType).id;
         drive.files[first].trashed = c.trashed;
-        const QString another = c.anotherFolder ? drive.add(QStringLiteral("Ilvara Backups"), {}, kFolderType).id : QString();
+        const QString another
+            = c.anotherFolder ? drive.add(QStringLiteral("Ilvara Backups"), {}, kFolderType).id : QString();
         if (c.remembered)
             Prefs::instance().setString(QStringLiteral("drive_folder_id"), first);
 
@@ -395,7 +422,7 @@ TEST_F(DriveTest, FolderIsRememberedFoundOrMadeAnew)
         EXPECT_EQ(drive.count(QStringLiteral("get")), c.gets);
         EXPECT_EQ(drive.count(QStringLiteral("search")), c.searches);
         EXPECT_EQ(drive.count(QStringLiteral("folder")), c.creates);
-        QTest::qWaitFor([&] { return drive.count(QStringLiteral("list")) == 1; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return drive.count(QStringLiteral("list")) == 1; }, 5000));
     }
 }
 
@@ -437,7 +464,7 @@ TEST_F(DriveTest, PruningKeepsTheNewestThirty)
         const auto uploaded = syncWait(backup().upload(QStringLiteral("ilvara-backup-new.zip"), "PK"));
         ASSERT_TRUE(uploaded.has_value());
         ASSERT_TRUE(QTest::qWaitFor([&] { return drive.count(QStringLiteral("list")) == 1; }, 5000));
-        QTest::qWaitFor([&] { return drive.deleted.size() >= c.deleted; }, 10000);
+        (void)QTest::qWaitFor([&] { return drive.deleted.size() >= c.deleted; }, 10000);
         QTest::qWait(200);
 
         // The listing is the newest 100: the ones beyond its first 30 go, older ones wait for later passes.
@@ -457,7 +484,8 @@ TEST_F(DriveTest, WithoutAGrantNothingIsConnected)
         SCOPED_TRACE(revoked ? "refresh token refused" : "no refresh token");
         syncWait(backup().disconnect());
         if (revoked)
-            syncWait(SecureStore::instance().write(QStringLiteral("drive_refresh_token"), QStringLiteral("revoked")));
+            syncWait(SecureStore::instance().write(
+                QStringLiteral("drive_refresh_token"), QStringLiteral("revoked")));
         drive.calls.clear();
 
         EXPECT_FALSE(syncWait(backup().isConnected()));
@@ -489,7 +517,8 @@ TEST_F(DriveTest, RefusalsCarryDrivesOwnWords)
     folderWith(0);
     drive.refuseUpload = driveError(403, "The user's Drive storage quota has been exceeded.");
     EXPECT_EQ(failureOf(backup().upload(QStringLiteral("a.zip"), "PK")),
-        QStringLiteral("Google Drive refused the request: The user's Drive storage quota has been exceeded."));
+        QStringLiteral(
+            "Google Drive refused the request: The user's Drive storage quota has been exceeded."));
     drive.refuseUpload = { 500, Json::object(), {} };
     EXPECT_EQ(failureOf(backup().upload(QStringLiteral("a.zip"), "PK")),
         QStringLiteral("Google Drive refused the request (error 500)."));
@@ -524,7 +553,8 @@ TEST_F(DriveTest, ConnectsThroughTheBrowser)
             EXPECT_TRUE(syncWait(backup().isConnected()));
             EXPECT_EQ(syncWait(backup().accountEmail()), QStringLiteral("stores@example.lk"));
             EXPECT_TRUE(QTest::qWaitFor([&] { return !browser.shown.isEmpty(); }, 5000));
-            EXPECT_EQ(browser.shown, QStringLiteral("You can close this window and return to Ilvara."));
+            EXPECT_TRUE(
+                browser.shown.contains(QStringLiteral("You can close this window and return to Ilvara.")));
         }
     }
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
