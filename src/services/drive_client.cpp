@@ -156,8 +156,10 @@ QCoro::Task<Json> DriveClient::_send(QByteArray verb, QString url, QByteArray co
     request.setRawHeader("Accept", "application/json");
     if (!contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        m_network->sendCustomRequest(request, verb, body), [](QNetworkReply *r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(body.isEmpty()
+            ? m_network->sendCustomRequest(request, verb)
+            : m_network->sendCustomRequest(request, verb, body),
+        [](QNetworkReply *r) { r->deleteLater(); });
 
     if (!co_await qCoro(reply.get()).waitForFinished(timeout)) {
         reply->abort();

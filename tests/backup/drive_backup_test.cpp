@@ -90,7 +90,10 @@ public:
         QObject::connect(&server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket *socket = server.nextPendingConnection()) {
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { _read(socket); });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                    buffers.remove(socket);
+                    socket->deleteLater();
+                });
             }
         });
     }
@@ -127,11 +130,17 @@ public:
 private:
     void _read(QTcpSocket *socket)
     {
+        buffers[socket] += socket->readAll();
+        while (_answerOne(socket)) { }
+    }
+
+    // Answers the first whole request in the socket's buffer; false while none is complete.
+    bool _answerOne(QTcpSocket *socket)
+    {
         QByteArray &buffer = buffers[socket];
-        buffer += socket->readAll();
         const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
         if (headerEnd < 0)
-            return;
+            return false;
         const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
         QMap<QByteArray, QByteArray> headers;
         for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -141,21 +150,21 @@ private:
         }
         const qsizetype length = headers.value("content-length", "0").toLongLong();
         if (buffer.size() < headerEnd + 4 + length)
-            return;
+            return false;
         const QList<QByteArray> requestLine = lines[0].trimmed().split(' ');
         const QByteArray body = buffer.mid(headerEnd + 4, length);
-        buffers.remove(socket);
+        buffer.remove(0, headerEnd + 4 + length);
         const Answer answer
             = _answer(requestLine.value(0), QUrl(QString::fromLatin1(requestLine.value(1))), headers, body);
         const QByteArray text
             = answer.status == 204 ? QByteArray() : QByteArray::fromStdString(answer.body.dump());
-        QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\nConnection: close\r\n";
+        QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n";
         if (!answer.location.isEmpty())
             reply += "Location: " + answer.location + "\r\n";
         reply += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(text.size())
             + "\r\n\r\n" + text;
         socket->write(reply);
-        socket->disconnectFromHost();
+        return true;
     }
 
     Answer _answer(const QByteArray &method, const QUrl &url, const QMap<QByteArray, QByteArray> &headers,
@@ -330,8 +339,9 @@ private:
         return { 200, Json { { "id", file.id.toStdString() } }, {} };
     }
 
-    QTcpServer server;
+    // Before the server: its sockets still report their end while it is destroyed.
     QHash<QTcpSocket *, QByteArray> buffers;
+    QTcpServer server;
     int made = 0;
     const QString issuedCode = QStringLiteral("4/0Ab+code/with=marks");
     QString consentChallenge;
