@@ -9,5 +9,7 @@ target_sources(app PRIVATE
     services/backup_crypto.cpp services/backup_crypto.h
     services/durable_file.cpp services/durable_file.h
     services/drive_backup.cpp services/drive_backup.h
+    services/drive_client.cpp services/drive_client.h
+    services/drive_sign_in.cpp services/drive_sign_in.h
 )
 target_link_libraries(app PRIVATE OpenSSL::Crypto PkgConfig::LIBZIP Qt6::NetworkAuth)
