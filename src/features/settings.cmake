@@ -15,7 +15,6 @@ qt_target_qml_sources(app
         features/settings/SmsPage.qml features/settings/ChannelChoice.qml
         features/settings/SignatureDialog.qml
         features/settings/ShopProfilePage.qml features/settings/LabelledArea.qml
-        features/settings/BackupPlaceholder.qml
     RESOURCES
         features/settings/icons/logout.svg features/settings/icons/edit.svg
 )

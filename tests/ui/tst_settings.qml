@@ -260,7 +260,7 @@ Item {
             row("backupRow").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Return)
             stackAt(3)
-            compare(findChild(home, "backupScreen").header.title, "Backup")
+            compare(findChild(home, "backupPage").header.title, "Backup")
             keyClick(Qt.Key_Escape)
             stackAt(2)
             keyClick(Qt.Key_Escape)

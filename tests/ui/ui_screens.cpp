@@ -379,6 +379,52 @@ void printerScreens(QQmlEngine &engine, QQuickWindow *window, const QDir &folder
     support.startCups();
 }
 
+// The backup screen: never backed up and not encrypted; then a good last run,
+// automatic backup on, encrypted, with archives; the passphrase dialog and the
+// question before a restore.
+void backupScreens(QQmlEngine &engine, QQuickWindow *window, const QDir &folder, const QString &suffix)
+{
+    UiSupport &support = UiSupport::instance();
+    support.clearFiles();
+    support.setBackupPassphrase(QString());
+    support.setLastBackup(QString(), QString());
+    support.setAutomaticBackup(false, 24);
+
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Ilvara/features/backup/BackupPage.qml")));
+    const auto show = [&]() {
+        auto *page = qobject_cast<QQuickItem *>(component.create());
+        if (!page)
+            qFatal("The backup page did not load: %s", qPrintable(component.errorString()));
+        page->setParentItem(window->contentItem());
+        page->setSize(window->contentItem()->size());
+        page->setZ(100);
+        settle(1000);
+        return std::unique_ptr<QQuickItem>(page);
+    };
+    {
+        const auto page = show();
+        save(window, folder, QStringLiteral("backup-never") + suffix);
+    }
+
+    support.addArchiveFiles(12, 5767168);
+    support.setBackupPassphrase(QStringLiteral("screens"));
+    support.setAutomaticBackup(true, 168);
+    support.setLastBackup(QStringLiteral("2026-03-12T09:30:00"),
+        QStringLiteral("ok: ") + t(QStringLiteral("Saved to {}"), { t(QStringLiteral("the app folder")) })
+            + QStringLiteral(" · ") + t(QStringLiteral("Uploaded to the server")));
+    const auto page = show();
+    save(window, folder, QStringLiteral("backup") + suffix);
+    call(find(window, "passphraseDialog"), "ask");
+    save(window, folder, QStringLiteral("backup-passphrase") + suffix);
+    call(find(window, "passphraseDialog"), "close");
+    QObject *questions = find(window, "restoreQuestions");
+    const QVariantList archives = page->property("backup").value<QObject *>()->property("archives").toList();
+    QMetaObject::invokeMethod(questions, "start", Q_ARG(QVariant, archives.value(0)));
+    save(window, folder, QStringLiteral("backup-restore") + suffix);
+    call(find(window, "restoreConfirm"), "close");
+    support.setBackupPassphrase(QString());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -446,6 +492,7 @@ int main(int argc, char *argv[])
             filesScreens(engine, window, folder, suffix);
             settingsScreens(window, folder, suffix);
             printerScreens(engine, window, folder, suffix);
+            backupScreens(engine, window, folder, suffix);
             window->close();
         }
     }

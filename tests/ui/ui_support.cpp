@@ -40,6 +40,7 @@
 #include "repo/document_repo.h"
 #include "repo/sales_repo.h"
 #include "secure_store.h"
+#include "services/backup.h"
 #include "services/doc_store.h"
 #include "services/printer_config.h"
 #include "services/receipt.h"
@@ -1001,4 +1002,68 @@ void UiSupport::storeBluetoothPrinter(const QString &name, const QString &mac)
     config.name = name;
     config.mac = mac;
     config.save();
+}
+
+// Backup
+
+void UiSupport::setBackupPassphrase(const QString &passphrase)
+{
+    syncWait(Backup::instance().setPassphrase(passphrase));
+}
+
+QString UiSupport::backupPassphrase()
+{
+    return syncWait(Backup::instance().passphrase()).value_or(QString());
+}
+
+QString UiSupport::makeBackup(const QString &passphrase)
+{
+    Backup &backup = Backup::instance();
+    const QString stored = backupPassphrase();
+    // No copy leaves the computer: the server is an address nobody answers on.
+    const QString server = AppConfig::server();
+    AppConfig::setServer(QStringLiteral("http://127.0.0.1:1"));
+    setBackupPassphrase(passphrase);
+    syncWait(backup.run());
+    setBackupPassphrase(stored);
+    AppConfig::setServer(server);
+    const QList<QFileInfo> files = syncWait(backup.localBackups());
+    if (files.isEmpty())
+        qFatal("The backup made no archive");
+    return files.first().absoluteFilePath();
+}
+
+QStringList UiSupport::addArchiveFiles(int count, qint64 bytes)
+{
+    const QDir folder(DocStore::instance().subFolder(QStringLiteral("Backups")));
+    const QDateTime first(QDate(2026, 3, 1), QTime(9, 30));
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("ilvara-backup-") + Backup::_stamp(first.addDays(i))
+            + (i % 2 ? QStringLiteral(".ivb") : QStringLiteral(".zip"));
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(bytes, 'x')) != bytes)
+            qFatal("Could not write %s", qPrintable(file.fileName()));
+        names << name;
+    }
+    return names;
+}
+
+void UiSupport::setLastBackup(const QString &isoLocal, const QString &outcome)
+{
+    Prefs &prefs = Prefs::instance();
+    if (isoLocal.isEmpty())
+        prefs.remove(QStringLiteral("backup_last_run"));
+    else
+        prefs.setString(QStringLiteral("backup_last_run"), isoLocal);
+    if (outcome.isEmpty())
+        prefs.remove(QStringLiteral("backup_last_ok"));
+    else
+        prefs.setString(QStringLiteral("backup_last_ok"), outcome);
+}
+
+void UiSupport::setAutomaticBackup(bool on, int hours)
+{
+    Backup::instance().setAuto(on);
+    Backup::instance().setIntervalHours(hours);
 }

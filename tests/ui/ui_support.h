@@ -179,6 +179,20 @@ public:
     // Stores a Bluetooth printer as an earlier set-up would have.
     Q_INVOKABLE void storeBluetoothPrinter(const QString &name, const QString &mac);
 
+    // Backup
+    // The backup passphrase in the keychain; an empty text removes it.
+    Q_INVOKABLE void setBackupPassphrase(const QString &passphrase);
+    Q_INVOKABLE QString backupPassphrase();
+    // A real backup of the database and preferences as they are now, made
+    // with `passphrase` (none when empty) whatever this device stores; its path.
+    Q_INVOKABLE QString makeBackup(const QString &passphrase);
+    // `count` files with archive names, a day apart from 1 Mar 2026, of
+    // `bytes` bytes each, in the backups folder; their names, oldest first.
+    Q_INVOKABLE QStringList addArchiveFiles(int count, qint64 bytes);
+    // The last run as the preferences record it; an empty text forgets it.
+    Q_INVOKABLE void setLastBackup(const QString &isoLocal, const QString &outcome);
+    Q_INVOKABLE void setAutomaticBackup(bool on, int hours);
+
 private:
     UiSupport() = default;
     void _startServer(int port = 0);

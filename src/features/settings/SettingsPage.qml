@@ -237,6 +237,6 @@ Page {
     }
     Component {
         id: backupScreen
-        BackupPlaceholder {}
+        BackupPage {}
     }
 }

@@ -12,6 +12,7 @@
 #include "prefs.h"
 #include "repo/catalog_repo.h"
 #include "repo/sales_repo.h"
+#include "services/backup.h"
 #include "services/doc_store.h"
 #include "session.h"
 #include "shop_type.h"
@@ -24,15 +25,7 @@ namespace
 // When the last backup ran, as the backup records it; unreadable counts as never.
 std::optional<QDateTime> lastBackupRun()
 {
-    const std::optional<QString> text = Prefs::instance().getString(QStringLiteral("backup_last_run"));
-    if (!text)
-        return std::nullopt;
-    QDateTime time = LocalTime::parse(*text);
-    if (!time.isValid())
-        time = QDateTime::fromString(text->trimmed(), Qt::ISODate);
-    if (!time.isValid())
-        return std::nullopt;
-    return time;
+    return Backup::instance().lastRun();
 }
 
 } // namespace

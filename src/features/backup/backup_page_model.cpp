@@ -1,0 +1,285 @@
+#include "backup_page_model.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+#include <QLocale>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QVariantMap>
+
+#include "detached.h"
+#include "i18n.h"
+#include "notifier.h"
+#include "services/backup.h"
+#include "user_error.h"
+
+namespace
+{
+
+// The interval choices in hours, in the order offered.
+constexpr std::array<int, 4> kIntervals { 6, 12, 24, 168 };
+// How many archives the restore section offers.
+constexpr int kOffered = 10;
+
+QString intervalLabel(int hours)
+{
+    if (hours == 24)
+        return t(QStringLiteral("Daily"));
+    if (hours == 168)
+        return t(QStringLiteral("Weekly"));
+    return t(QStringLiteral("Every {} hours"), { hours });
+}
+
+bool isChoice(int hours)
+{
+    return std::find(kIntervals.begin(), kIntervals.end(), hours) != kIntervals.end();
+}
+
+// One literal on one line, so the check of the translation table sees it.
+// clang-format off
+QString restoreQuestion(const QString &name)
+{
+    return t(QStringLiteral("Everything currently on this phone is replaced by {}. The current data is kept aside until the restore finishes, and put back if it fails."), { name });
+}
+// clang-format on
+
+} // namespace
+
+BackupPageModel::BackupPageModel(QObject *parent)
+    : QObject(parent)
+{
+    connect(&I18n::instance(), &I18n::currentChanged, this, &BackupPageModel::changed);
+}
+
+bool BackupPageModel::warning() const
+{
+    return !m_lastRun || (m_lastOutcome && m_lastOutcome->startsWith(QLatin1String("failed")));
+}
+
+QString BackupPageModel::statusTitle() const
+{
+    if (!m_lastRun)
+        return t(QStringLiteral("Never backed up"));
+    return t(QStringLiteral("Last backup")) + QLatin1Char(' ') + _when(*m_lastRun);
+}
+
+QString BackupPageModel::statusLine() const
+{
+    if (!m_lastOutcome)
+        return {};
+    static const QRegularExpression verdict(QStringLiteral("^(ok|failed): "));
+    return QString(*m_lastOutcome).remove(verdict);
+}
+
+QString BackupPageModel::autoLine() const
+{
+    return t(QStringLiteral("Runs when you open the app, at most every {} hours"), { m_intervalHours });
+}
+
+QStringList BackupPageModel::intervalChoices() const
+{
+    QStringList labels;
+    for (int hours : kIntervals)
+        labels << intervalLabel(hours);
+    // An interval stored elsewhere (a restored settings file) is shown as it is
+    // rather than as a choice that is not in force.
+    if (!isChoice(m_intervalHours))
+        labels << t(QStringLiteral("Every {} hours"), { m_intervalHours });
+    return labels;
+}
+
+int BackupPageModel::intervalIndex() const
+{
+    const auto at = std::find(kIntervals.begin(), kIntervals.end(), m_intervalHours);
+    return int(std::distance(kIntervals.begin(), at));
+}
+
+QString BackupPageModel::whereLine() const
+{
+    return t(QStringLiteral("{} archives in"), { archiveCount() }) + QStringLiteral(" Downloads/")
+        + QStringLiteral("Ilvara");
+}
+
+QString BackupPageModel::protectionTitle() const
+{
+    return m_encrypted ? t(QStringLiteral("Backups are encrypted"))
+                       : t(QStringLiteral("Backups are NOT encrypted"));
+}
+
+QString BackupPageModel::protectionLine() const
+{
+    return m_encrypted ? t(QStringLiteral("Tap to change the passphrase"))
+                       : t(QStringLiteral("Anyone with the file can read your sales and customers"));
+}
+
+QVariantList BackupPageModel::archives() const
+{
+    QVariantList rows;
+    for (const QFileInfo &file : m_archives.mid(0, kOffered))
+        rows.append(QVariantMap {
+            { QStringLiteral("name"), file.fileName() },
+            { QStringLiteral("size"), Backup::_sizeLabel(file.size()) },
+            { QStringLiteral("path"), file.absoluteFilePath() },
+            { QStringLiteral("question"), restoreQuestion(file.fileName()) },
+        });
+    return rows;
+}
+
+QString BackupPageModel::_when(const QDateTime &time)
+{
+    return QLocale::c().toString(time, QStringLiteral("d MMM yyyy, HH:mm"));
+}
+
+void BackupPageModel::_work(int change)
+{
+    m_working += change;
+    emit changed();
+}
+
+void BackupPageModel::load()
+{
+    startDetached(_load(), t(QStringLiteral("Backup")));
+}
+
+QCoro::Task<> BackupPageModel::_load()
+{
+    QPointer<BackupPageModel> self(this);
+    Backup &backup = Backup::instance();
+    QString failure;
+    std::optional<QString> secret;
+    QList<QFileInfo> files;
+    try {
+        secret = co_await backup.passphrase();
+        files = co_await backup.localBackups();
+    } catch (...) {
+        failure = userMessage(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    // The stored values are read even when the keychain failed: they do not depend on it.
+    m_autoEnabled = backup.autoEnabled();
+    m_intervalHours = backup.intervalHours();
+    m_lastRun = backup.lastRun();
+    m_lastOutcome = backup.lastOutcome();
+    if (failure.isEmpty()) {
+        m_encrypted = secret && !secret->isEmpty();
+        m_archives = files;
+    }
+    m_loading = false;
+    emit changed();
+    if (!failure.isEmpty())
+        Notifier::instance().notify(failure);
+}
+
+void BackupPageModel::backUpNow()
+{
+    if (!busy())
+        startDetached(_backUp(), t(QStringLiteral("Backup")));
+}
+
+QCoro::Task<> BackupPageModel::_backUp()
+{
+    QPointer<BackupPageModel> self(this);
+    _work(+1);
+    // Never fails: every failure is in the outcome's message.
+    const BackupOutcome outcome = co_await Backup::instance().run();
+    if (self) {
+        co_await _load();
+        if (self)
+            _work(-1);
+    }
+    Notifier::instance().notify(outcome.message);
+}
+
+void BackupPageModel::setAutoEnabled(bool on)
+{
+    Backup::instance().setAuto(on);
+    // Shown at once; the reload brings the rest.
+    m_autoEnabled = on;
+    emit changed();
+    load();
+}
+
+void BackupPageModel::chooseInterval(int index)
+{
+    if (index < 0 || index >= int(kIntervals.size()))
+        return;
+    Backup::instance().setIntervalHours(kIntervals[size_t(index)]);
+    m_intervalHours = kIntervals[size_t(index)];
+    emit changed();
+    load();
+}
+
+void BackupPageModel::savePassphrase(const QString &passphrase)
+{
+    startDetached(_setPassphrase(passphrase), t(QStringLiteral("Backup passphrase")));
+}
+
+QCoro::Task<> BackupPageModel::_setPassphrase(QString passphrase)
+{
+    QPointer<BackupPageModel> self(this);
+    QString failure;
+    try {
+        co_await Backup::instance().setPassphrase(passphrase);
+    } catch (...) {
+        failure = userMessage(std::current_exception());
+    }
+    if (!failure.isEmpty())
+        Notifier::instance().notify(failure);
+    if (self)
+        co_await _load();
+}
+
+void BackupPageModel::restore(const QString &path)
+{
+    startDetached(_restore(path), t(QStringLiteral("Restore")));
+}
+
+QCoro::Task<> BackupPageModel::_restore(QString path)
+{
+    QPointer<BackupPageModel> self(this);
+    _work(+1);
+    std::optional<QString> stored;
+    try {
+        stored = co_await Backup::instance().passphrase();
+    } catch (...) {
+        Notifier::instance().notify(userMessage(std::current_exception()));
+        if (self)
+            _work(-1);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    const bool haveOne = stored && !stored->isEmpty();
+    if (!haveOne && path.endsWith(QLatin1String(".ivb"))) {
+        // The page asks, then calls restoreWith or cancelRestore; busy stays set meanwhile.
+        emit passphraseWanted(path);
+        co_return;
+    }
+    co_await _restoreWith(path, std::nullopt);
+}
+
+void BackupPageModel::restoreWith(const QString &path, const QString &passphrase)
+{
+    startDetached(_restoreWith(path, passphrase), t(QStringLiteral("Restore")));
+}
+
+void BackupPageModel::cancelRestore()
+{
+    if (busy())
+        _work(-1);
+}
+
+QCoro::Task<> BackupPageModel::_restoreWith(QString path, std::optional<QString> passphrase)
+{
+    QPointer<BackupPageModel> self(this);
+    try {
+        Notifier::instance().notify(co_await Backup::instance().restore(path, passphrase));
+    } catch (...) {
+        Notifier::instance().notify(userMessage(std::current_exception()));
+    }
+    if (self)
+        _work(-1);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <optional>
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// The backup screen: how recent and how successful the last backup was, a
+// backup on demand, the automatic backup and its interval, the passphrase,
+// and restoring one of the archives on this computer. The work is done by
+// Backup; this model asks it, and says the outcome through the Notifier.
+class BackupPageModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    // A backup or restore started here is running.
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // Never backed up, or the last run failed: the status card warns.
+    Q_PROPERTY(bool warning READ warning NOTIFY changed)
+    Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY changed)
+    Q_PROPERTY(QString statusLine READ statusLine NOTIFY changed)
+    Q_PROPERTY(bool autoEnabled READ autoEnabled NOTIFY changed)
+    Q_PROPERTY(QString autoLine READ autoLine NOTIFY changed)
+    Q_PROPERTY(QStringList intervalChoices READ intervalChoices NOTIFY changed)
+    Q_PROPERTY(int intervalIndex READ intervalIndex NOTIFY changed)
+    Q_PROPERTY(QString whereLine READ whereLine NOTIFY changed)
+    Q_PROPERTY(bool encrypted READ encrypted NOTIFY changed)
+    Q_PROPERTY(QString protectionTitle READ protectionTitle NOTIFY changed)
+    Q_PROPERTY(QString protectionLine READ protectionLine NOTIFY changed)
+    // The ten newest archives: name, size, path, and the question before restoring it.
+    Q_PROPERTY(QVariantList archives READ archives NOTIFY changed)
+    Q_PROPERTY(int archiveCount READ archiveCount NOTIFY changed)
+
+public:
+    explicit BackupPageModel(QObject *parent = nullptr);
+
+    bool loading() const { return m_loading; }
+    bool busy() const { return m_working > 0; }
+    bool warning() const;
+    QString statusTitle() const;
+    QString statusLine() const;
+    bool autoEnabled() const { return m_autoEnabled; }
+    QString autoLine() const;
+    QStringList intervalChoices() const;
+    int intervalIndex() const;
+    QString whereLine() const;
+    bool encrypted() const { return m_encrypted; }
+    QString protectionTitle() const;
+    QString protectionLine() const;
+    QVariantList archives() const;
+    int archiveCount() const { return int(m_archives.size()); }
+
+    Q_INVOKABLE void load();
+    Q_INVOKABLE void backUpNow();
+    Q_INVOKABLE void setAutoEnabled(bool on);
+    Q_INVOKABLE void chooseInterval(int index);
+    // An empty text removes the passphrase.
+    Q_INVOKABLE void savePassphrase(const QString &passphrase);
+    // Asked after the user confirmed. Emits passphraseWanted instead of
+    // restoring when the archive is encrypted and no passphrase is stored.
+    Q_INVOKABLE void restore(const QString &path);
+    // The answer to passphraseWanted.
+    Q_INVOKABLE void restoreWith(const QString &path, const QString &passphrase);
+    Q_INVOKABLE void cancelRestore();
+
+    // The last run's time as the status card shows it: "5 Mar 2026, 14:07".
+    static QString _when(const QDateTime &time);
+
+signals:
+    void changed();
+    void passphraseWanted(const QString &path);
+
+private:
+    QCoro::Task<> _load();
+    QCoro::Task<> _backUp();
+    QCoro::Task<> _setPassphrase(QString passphrase);
+    QCoro::Task<> _restore(QString path);
+    QCoro::Task<> _restoreWith(QString path, std::optional<QString> passphrase);
+    // Counts the backups and restores started here that are still running.
+    void _work(int change);
+
+    bool m_loading = true;
+    int m_working = 0;
+    bool m_autoEnabled = false;
+    int m_intervalHours = 24;
+    bool m_encrypted = false;
+    std::optional<QDateTime> m_lastRun;
+    std::optional<QString> m_lastOutcome;
+    QList<QFileInfo> m_archives;
+};
