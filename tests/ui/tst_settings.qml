@@ -317,19 +317,19 @@ Item {
             const phone = findChild(sms, "testPhone")
             const send = findChild(sms, "sendTest")
             compare(send.Accessible.name, "Send test message")
-            const before = TestSupport.serverMessages().length
+            const before = TestSupport.serverMessageLines().length
             const logged = TestSupport.smsLogCount()
 
             mouseClick(send)
             tryCompare(Notifier, "message", "That is not a phone number we can text.")
             compare(TestSupport.smsLogCount(), logged)
-            compare(TestSupport.serverMessages().length, before)
+            compare(TestSupport.serverMessageLines().length, before)
 
             Notifier.dismiss()
             phone.text = "077 123 4567"
             mouseClick(send)
             tryCompare(Notifier, "message", "Message sent", 5000)
-            const messages = TestSupport.serverMessages()
+            const messages = TestSupport.serverMessageLines()
             compare(messages.length, before + 1)
             compare(messages[messages.length - 1], "94771234567: Test message from Ilvara. — Green Mart")
             compare(TestSupport.smsLogCount(), logged + 1)

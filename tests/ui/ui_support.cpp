@@ -844,7 +844,7 @@ void UiSupport::signIn()
     syncWait(Session::instance().login(ownerEmail(), ownerPassword()));
 }
 
-QStringList UiSupport::serverMessages()
+QStringList UiSupport::serverMessageLines()
 {
     auto server = sql::Connection::open(m_serverData.filePath(QStringLiteral("demo-server.db")), false);
     QStringList messages;

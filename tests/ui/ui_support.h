@@ -160,7 +160,7 @@ public:
     // Signs in against the demo server with the owner's real token.
     Q_INVOKABLE void signIn();
     // The messages the demo server's gateway took, as "phone: message", oldest first.
-    Q_INVOKABLE QStringList serverMessages();
+    Q_INVOKABLE QStringList serverMessageLines();
     Q_INVOKABLE int smsLogCount();
     Q_INVOKABLE QString smsSignature();
     // Prints the newest stored sale's receipt as the completed screen does;
