@@ -452,13 +452,14 @@ QCoro::Task<QString> Backup::restore(QString path, std::optional<QString> given)
     const bool hadDatabase = QFileInfo::exists(live);
     if (hadDatabase) {
         QFile::remove(aside);
-        if (!QFile::copy(live, aside)) {
+        // The old file is kept aside under a second name: the rename below
+        // gives the live name to the new file and leaves the old one whole.
+        if (!DurableFile::keepAside(live, aside)) {
             QFile::remove(unpacked);
             db.handle();
             throw UserError(t(QStringLiteral("Restore failed and the old data was put back: {}"),
                 { cannotReplace(aside) }));
         }
-        DurableFile::sync(aside);
     }
 
     QString failure;
@@ -482,12 +483,8 @@ QCoro::Task<QString> Backup::restore(QString path, std::optional<QString> given)
     // Put the old database back in one step, from a copy, and open it again.
     db.close();
     QFile::remove(unpacked);
-    if (QFileInfo::exists(aside)) {
-        const QString back = live + QStringLiteral(".putting-back");
-        QFile::remove(back);
-        if (QFile::copy(aside, back) && DurableFile::sync(back) && DurableFile::replace(back, live))
-            QFile::remove(aside);
-    }
+    if (QFileInfo::exists(aside))
+        DurableFile::replace(aside, live);
     try {
         db.handle();
     } catch (const std::exception &) {

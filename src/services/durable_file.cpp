@@ -57,4 +57,13 @@ bool replace(const QString &source, const QString &target)
     return true;
 }
 
+bool keepAside(const QString &path, const QString &asideName)
+{
+    std::error_code error;
+    std::filesystem::create_hard_link(native(path), native(asideName), error);
+    if (!error)
+        return true;
+    return QFile::copy(path, asideName) && sync(asideName);
+}
+
 } // namespace DurableFile

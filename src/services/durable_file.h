@@ -12,4 +12,8 @@ bool sync(const QString &path);
 // flushes the folder, so that after a crash the target is whole: old or new.
 bool replace(const QString &source, const QString &target);
 
+// Gives `path`'s file a second name (a hard link, or a flushed copy where
+// the file system has none); false when neither can be made.
+bool keepAside(const QString &path, const QString &asideName);
+
 } // namespace DurableFile
