@@ -259,6 +259,11 @@ Item {
             compare(interval.displayText, "Weekly")
 
             keyClick(Qt.Key_Tab)
+            const drive = child("driveButton")
+            verify(drive.activeFocus)
+            compare(drive.Accessible.name, "Connect Google Drive")
+
+            keyClick(Qt.Key_Tab)
             verify(child("protection").activeFocus)
             compare(child("protection").Accessible.name, "Backups are NOT encrypted")
             keyClick(Qt.Key_Tab)
@@ -279,6 +284,19 @@ Item {
 
             keyClick(Qt.Key_Escape)
             tryCompare(stack, "depth", 1)
+        }
+
+        // Without a Google account backups go to the server; connecting needs the shop's client id first.
+        function test_google_drive_not_connected() {
+            show()
+            compare(child("driveLine").text, "Not connected — backups go to the server instead")
+            const drive = child("driveButton")
+            compare(drive.text, "Connect Google Drive")
+            mouseClick(drive)
+            tryCompare(Notifier, "message",
+                       "This till has no Google client id set, so Google Drive cannot be connected.")
+            verify(!page.backup.driveConnected)
+            Notifier.dismiss()
         }
 
         // An interval set elsewhere is shown as it is, not as a choice that is not in force.

@@ -168,6 +168,39 @@ Page {
                     }
                 }
             }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 16
+                Icon {
+                    iconName: backupModel.driveConnected ? "cloud-done" : "cloud-off"
+                    color: backupModel.driveConnected ? IlvaraTheme.primary : IlvaraTheme.onSurfaceVariant
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        text: qsTr("Google Drive")
+                        font.pixelSize: 16
+                    }
+                    Label {
+                        objectName: "driveLine"
+                        Layout.fillWidth: true
+                        text: backupModel.driveLine
+                        color: IlvaraTheme.onSurfaceVariant
+                        wrapMode: Text.Wrap
+                    }
+                }
+                OutlinedButton {
+                    id: driveButton
+                    objectName: "driveButton"
+                    text: backupModel.driveConnected ? qsTr("Disconnect") : qsTr("Connect Google Drive")
+                    Accessible.name: driveButton.text
+                    enabled: !backupModel.busy
+                    onClicked: backupModel.driveConnected ? backupModel.disconnectDrive() : backupModel.connectDrive()
+                    Keys.onReturnPressed: driveButton.clicked()
+                    Keys.onEnterPressed: driveButton.clicked()
+                }
+            }
 
             SectionTitle { text: qsTr("Protection") }
             ItemDelegate {

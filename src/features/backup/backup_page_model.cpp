@@ -13,6 +13,7 @@
 #include "i18n.h"
 #include "notifier.h"
 #include "services/backup.h"
+#include "services/drive_backup.h"
 #include "user_error.h"
 
 namespace
@@ -156,8 +157,20 @@ QCoro::Task<> BackupPageModel::_load()
     } catch (...) {
         failure = userMessage(std::current_exception());
     }
+    // Drive's state never stops the screen from loading: unknown counts as not connected.
+    bool driveConnected = false;
+    std::optional<QString> driveAccount;
+    try {
+        driveConnected = co_await DriveBackup::instance().isConnected();
+        if (driveConnected)
+            driveAccount = co_await DriveBackup::instance().accountEmail();
+    } catch (...) {
+        driveConnected = false;
+    }
     if (!self)
         co_return;
+    m_driveConnected = driveConnected;
+    m_driveAccount = driveAccount;
     // The stored values are read even when the keychain failed: they do not depend on it.
     m_autoEnabled = backup.autoEnabled();
     m_intervalHours = backup.intervalHours();
@@ -191,6 +204,63 @@ QCoro::Task<> BackupPageModel::_backUp()
             _work(-1);
     }
     Notifier::instance().notify(outcome.message);
+}
+
+QString BackupPageModel::driveLine() const
+{
+    if (!m_driveConnected)
+        return t(QStringLiteral("Not connected — backups go to the server instead"));
+    return m_driveAccount.value_or(t(QStringLiteral("Google Drive")));
+}
+
+void BackupPageModel::connectDrive()
+{
+    if (!busy())
+        startDetached(_connectDrive(), t(QStringLiteral("Google Drive")));
+}
+
+void BackupPageModel::disconnectDrive()
+{
+    if (!busy())
+        startDetached(_disconnectDrive(), t(QStringLiteral("Google Drive")));
+}
+
+QCoro::Task<> BackupPageModel::_connectDrive()
+{
+    QPointer<BackupPageModel> self(this);
+    _work(+1);
+    QString failure;
+    try {
+        co_await DriveBackup::instance().connectAccount();
+    } catch (...) {
+        failure = userMessage(std::current_exception());
+    }
+    if (self) {
+        co_await _load();
+        if (self)
+            _work(-1);
+    }
+    if (!failure.isEmpty())
+        Notifier::instance().notify(failure);
+}
+
+QCoro::Task<> BackupPageModel::_disconnectDrive()
+{
+    QPointer<BackupPageModel> self(this);
+    _work(+1);
+    QString failure;
+    try {
+        co_await DriveBackup::instance().disconnect();
+    } catch (...) {
+        failure = userMessage(std::current_exception());
+    }
+    if (self) {
+        co_await _load();
+        if (self)
+            _work(-1);
+    }
+    if (!failure.isEmpty())
+        Notifier::instance().notify(failure);
 }
 
 void BackupPageModel::setAutoEnabled(bool on)

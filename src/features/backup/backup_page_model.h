@@ -32,6 +32,9 @@ class BackupPageModel : public QObject
     Q_PROPERTY(QStringList intervalChoices READ intervalChoices NOTIFY changed)
     Q_PROPERTY(int intervalIndex READ intervalIndex NOTIFY changed)
     Q_PROPERTY(QString whereLine READ whereLine NOTIFY changed)
+    // Google Drive: whether an account is connected, and the line under its name.
+    Q_PROPERTY(bool driveConnected READ driveConnected NOTIFY changed)
+    Q_PROPERTY(QString driveLine READ driveLine NOTIFY changed)
     Q_PROPERTY(bool encrypted READ encrypted NOTIFY changed)
     Q_PROPERTY(QString protectionTitle READ protectionTitle NOTIFY changed)
     Q_PROPERTY(QString protectionLine READ protectionLine NOTIFY changed)
@@ -52,6 +55,8 @@ public:
     QStringList intervalChoices() const;
     int intervalIndex() const;
     QString whereLine() const;
+    bool driveConnected() const { return m_driveConnected; }
+    QString driveLine() const;
     bool encrypted() const { return m_encrypted; }
     QString protectionTitle() const;
     QString protectionLine() const;
@@ -60,6 +65,9 @@ public:
 
     Q_INVOKABLE void load();
     Q_INVOKABLE void backUpNow();
+    // "Connect Google Drive" (the system browser) and "Disconnect".
+    Q_INVOKABLE void connectDrive();
+    Q_INVOKABLE void disconnectDrive();
     Q_INVOKABLE void setAutoEnabled(bool on);
     Q_INVOKABLE void chooseInterval(int index);
     // An empty text removes the passphrase.
@@ -81,6 +89,8 @@ signals:
 private:
     QCoro::Task<> _load();
     QCoro::Task<> _backUp();
+    QCoro::Task<> _connectDrive();
+    QCoro::Task<> _disconnectDrive();
     QCoro::Task<> _setPassphrase(QString passphrase);
     QCoro::Task<> _restore(QString path);
     QCoro::Task<> _restoreWith(QString path, std::optional<QString> passphrase);
@@ -92,6 +102,8 @@ private:
     bool m_autoEnabled = false;
     int m_intervalHours = 24;
     bool m_encrypted = false;
+    bool m_driveConnected = false;
+    std::optional<QString> m_driveAccount;
     std::optional<QDateTime> m_lastRun;
     std::optional<QString> m_lastOutcome;
     QList<QFileInfo> m_archives;

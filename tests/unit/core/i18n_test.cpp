@@ -32,10 +32,10 @@ int placeholders(const QString &s)
 TEST(TranslationTable, HasEveryKeyWithBothLanguagesAndTheSamePlaceholders)
 {
     const QStringList keys = I18n::keys();
-    ASSERT_EQ(keys.size(), 408);
+    ASSERT_EQ(keys.size(), 409);
     EXPECT_EQ(keys.first(), "Sell");
     EXPECT_EQ(keys.last(), "Sale");
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 408);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 409);
     for (const QString &key : keys) {
         SCOPED_TRACE(key.toStdString());
         for (Lang::Value lang : {Lang::si, Lang::ta}) {
