@@ -193,6 +193,8 @@ Page {
                 OutlinedButton {
                     id: driveButton
                     objectName: "driveButton"
+                    // The sentence beside it wraps; the button's own words never shorten.
+                    Layout.minimumWidth: implicitWidth
                     text: backupModel.driveConnected ? qsTr("Disconnect") : qsTr("Connect Google Drive")
                     Accessible.name: driveButton.text
                     enabled: !backupModel.busy
