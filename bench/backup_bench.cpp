@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "stored_sales.h"
 #include "timed_runs.h"
 
 #include "app/app_services.h"
@@ -34,26 +35,6 @@ using timed::Steady;
 
 constexpr int kStoredSales = 100000;
 constexpr int kRounds = 5;
-
-void storeSales()
-{
-    Db::instance().handle().executeScript(QStringLiteral(R"(
-BEGIN;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
-INSERT INTO sales (offline_uuid, invoice_no, subtotal_cents, total_cents, paid_cents, method, cashier,
-                   created_at, synced_at)
-SELECT printf('old-%06d', i), printf('INV-%06d', i), 29500, 29500, 30000, 'cash', 'Owner',
-       strftime('%Y-%m-%dT%H:%M:%S.000', 'now', printf('-%d minutes', i * 5)),
-       strftime('%Y-%m-%dT%H:%M:%S.000', 'now', printf('-%d minutes', i * 5 - 1))
-FROM n;
-INSERT INTO sale_items (sale_local_id, product_id, name, qty, price_cents, total_cents)
-SELECT local_id, 1, 'Ceylon Tea 400 g', 2, 11500, 23000 FROM sales;
-INSERT INTO sale_items (sale_local_id, product_id, name, qty, price_cents, total_cents)
-SELECT local_id, 2, 'Bun', 1, 6500, 6500 FROM sales;
-COMMIT;
-)")
-                                              .arg(kStoredSales));
-}
 
 QByteArray bytesOf(const QString &path)
 {
@@ -86,7 +67,7 @@ int main(int argc, char *argv[])
     Prefs::instance().open(home.filePath(QStringLiteral("prefs.json")));
     AppConfig::setServer(QStringLiteral("http://127.0.0.1:9")); // the cloud copy fails at once
     DocStore::instance().setAppFolder(home.filePath(QStringLiteral("Documents")));
-    storeSales();
+    bench_data::storeSales(kStoredSales);
     const qint64 databaseBytes = QFile(Db::instance().path()).size();
     std::printf("database: %d sales, %.1f MB\n", kStoredSales, double(databaseBytes) / 1e6);
 

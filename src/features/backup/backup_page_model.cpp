@@ -216,41 +216,25 @@ QString BackupPageModel::driveLine() const
 void BackupPageModel::connectDrive()
 {
     if (!busy())
-        startDetached(_connectDrive(), t(QStringLiteral("Google Drive")));
+        startDetached(_changeDrive(true), t(QStringLiteral("Google Drive")));
 }
 
 void BackupPageModel::disconnectDrive()
 {
     if (!busy())
-        startDetached(_disconnectDrive(), t(QStringLiteral("Google Drive")));
+        startDetached(_changeDrive(false), t(QStringLiteral("Google Drive")));
 }
 
-QCoro::Task<> BackupPageModel::_connectDrive()
+QCoro::Task<> BackupPageModel::_changeDrive(bool connect)
 {
     QPointer<BackupPageModel> self(this);
     _work(+1);
     QString failure;
     try {
-        co_await DriveBackup::instance().connectAccount();
-    } catch (...) {
-        failure = userMessage(std::current_exception());
-    }
-    if (self) {
-        co_await _load();
-        if (self)
-            _work(-1);
-    }
-    if (!failure.isEmpty())
-        Notifier::instance().notify(failure);
-}
-
-QCoro::Task<> BackupPageModel::_disconnectDrive()
-{
-    QPointer<BackupPageModel> self(this);
-    _work(+1);
-    QString failure;
-    try {
-        co_await DriveBackup::instance().disconnect();
+        if (connect)
+            co_await DriveBackup::instance().connectAccount();
+        else
+            co_await DriveBackup::instance().disconnect();
     } catch (...) {
         failure = userMessage(std::current_exception());
     }

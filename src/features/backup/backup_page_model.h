@@ -89,8 +89,8 @@ signals:
 private:
     QCoro::Task<> _load();
     QCoro::Task<> _backUp();
-    QCoro::Task<> _connectDrive();
-    QCoro::Task<> _disconnectDrive();
+    // Connects (true) or disconnects Google Drive, then reloads.
+    QCoro::Task<> _changeDrive(bool connect);
     QCoro::Task<> _setPassphrase(QString passphrase);
     QCoro::Task<> _restore(QString path);
     QCoro::Task<> _restoreWith(QString path, std::optional<QString> passphrase);
