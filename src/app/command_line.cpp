@@ -15,6 +15,7 @@
 #include "startup.h"
 #include "sync_wait.h"
 #include "user_error.h"
+#include "version.h"
 
 namespace
 {
@@ -30,6 +31,40 @@ QString usage()
 {
     return QStringLiteral("Usage: ilvara backup [--passphrase-file FILE]\n"
                           "       ilvara restore ARCHIVE [--passphrase-file FILE]");
+}
+
+constexpr char kHelp[] = R"(Ilvara, the till for small shops.
+
+Usage:
+  ilvara                                     Open the till.
+  ilvara backup [--passphrase-file FILE]     Back up this computer's till and
+                                             print where the archive went.
+  ilvara restore ARCHIVE [--passphrase-file FILE]
+                                             Restore the till from ARCHIVE
+                                             (a .zip or an encrypted .ivb).
+  ilvara --help                              Show this help.
+  ilvara --version                           Show the version.
+
+Options of backup and restore:
+  --passphrase-file FILE  The passphrase to encrypt the backup with, or to open
+                          an encrypted archive with, in place of the one stored
+                          on this computer (a line ending at its end is not
+                          part of it).
+
+backup and restore open no window and do not run while the till is open on
+the same data. A backup counts as done once the archive is saved on this
+computer, even if its cloud copy failed.
+
+Exit codes: 0 done, 1 failed, 2 a mistake in the command, 3 the till is open.)";
+
+// The command line names something the program does not know.
+int unknown(const char *argument)
+{
+    const QString text = QString::fromLocal8Bit(argument);
+    const QString what = text.startsWith(QLatin1Char('-')) ? QStringLiteral("Unknown option: %1")
+                                                           : QStringLiteral("Unknown command: %1");
+    say(stderr, what.arg(text) + QStringLiteral("\nRun ilvara --help to see what it can do."));
+    return 2;
 }
 
 struct Request {
@@ -79,16 +114,30 @@ std::optional<QString> readPassphrase(const QString &path)
 
 } // namespace
 
-bool CommandLine::isCommand(int argc, char **argv)
+bool CommandLine::isCommand(int argc, char **)
 {
-    if (argc < 2)
-        return false;
-    const QByteArray first(argv[1]);
-    return first == "backup" || first == "restore";
+    return argc > 1;
 }
 
 int CommandLine::run(int argc, char **argv)
 {
+    const QByteArray first(argv[1]);
+    if (first == "--help" || first == "-h") {
+        if (argc > 2)
+            return unknown(argv[2]);
+        std::fputs(kHelp, stdout);
+        std::fputs("\n", stdout);
+        return 0;
+    }
+    if (first == "--version") {
+        if (argc > 2)
+            return unknown(argv[2]);
+        std::fputs("Ilvara " ILVARA_VERSION "\n", stdout);
+        return 0;
+    }
+    if (first != "backup" && first != "restore")
+        return unknown(argv[1]);
+
     // No window is opened: the offscreen platform serves what needs a GUI application.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

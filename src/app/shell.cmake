@@ -5,6 +5,7 @@ target_sources(app PRIVATE
     app/command_line.cpp app/command_line.h
     app/data_lock.cpp app/data_lock.h
     app/app_services.cpp app/app_services.h
+    app/app_icon.cpp app/app_icon.h
     platform/desktop_platform.cpp platform/desktop_platform.h
     app/ilvara_theme.cpp app/ilvara_theme.h
     features/setup/setup_model.cpp features/setup/setup_model.h
@@ -35,3 +36,8 @@ file(GLOB _shop_icons RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/features/setup/icons 
      ${CMAKE_CURRENT_SOURCE_DIR}/features/setup/icons/*.svg)
 list(TRANSFORM _shop_icons PREPEND features/setup/icons/)
 qt_add_resources(app "shop_icons" PREFIX "/icons/shop" BASE features/setup/icons FILES ${_shop_icons})
+
+# The program's icon, drawn once in packaging/ (packaging/make-icons makes the sizes).
+file(GLOB _app_icon_sizes CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/icons/ilvara-*.png)
+qt_add_resources(app "app_icon" PREFIX "/icons/ilvara" BASE ${CMAKE_SOURCE_DIR}/packaging/icons
+    FILES ${_app_icon_sizes})

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "app/app_icon.h"
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "desktop_platform.h"
@@ -24,6 +25,9 @@ int main(int argc, char *argv[])
     // Logical pixels follow the monitor's scale exactly (150 % stays 1.5).
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QGuiApplication application(argc, argv);
+    QGuiApplication::setWindowIcon(appIcon());
+    // Desktops match the window to the installed entry (its name and icon) by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral("lk.ilvara.Ilvara"));
 #ifdef Q_OS_WIN
     TitleBarTheme titleBar;
     application.installNativeEventFilter(&titleBar);

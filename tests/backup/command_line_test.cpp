@@ -22,13 +22,17 @@ struct Result {
 class CommandLineTest : public TempDirTest
 {
 protected:
-    Result run(const QStringList &arguments)
+    // The platform plugin is offscreen unless given: a name Qt has no plugin
+    // for shows that a command needs no display at all.
+    Result run(const QStringList &arguments, const QString &platform = QStringLiteral("offscreen"))
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), pathOf("home"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), pathOf("home/.config"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), pathOf("home/.local/share"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         QProcess program;
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(ILVARA_PROGRAM), arguments);
@@ -107,6 +111,44 @@ TEST_F(CommandLineTest, MistakesAreSaidInASentence)
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_EQ(result.err.split(QLatin1Char('\n')).value(0), c.firstLine);
     }
+}
+
+TEST_F(CommandLineTest, HelpVersionAndUnknownWordsNeedNoDisplayNorData)
+{
+    const QString help = QStringLiteral("Ilvara, the till for small shops.");
+    const QString runHelp = QStringLiteral("\nRun ilvara --help to see what it can do.");
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QString firstLine; // of the standard output
+        QString err;
+    } cases[] = {
+        { { QStringLiteral("--help") }, 0, help, {} },
+        { { QStringLiteral("-h") }, 0, help, {} },
+        { { QStringLiteral("--version") }, 0, QStringLiteral("Ilvara " PROJECT_VERSION), {} },
+        { { QStringLiteral("--frobnicate") }, 2, {},
+            QStringLiteral("Unknown option: --frobnicate") + runHelp },
+        { { QStringLiteral("frobnicate") }, 2, {}, QStringLiteral("Unknown command: frobnicate") + runHelp },
+        { { QStringLiteral("--version"), QStringLiteral("--help") }, 2, {},
+            QStringLiteral("Unknown option: --help") + runHelp },
+        // Qt's own options are not taken: the window has none.
+        { { QStringLiteral("-platform"), QStringLiteral("offscreen") }, 2, {},
+            QStringLiteral("Unknown option: -platform") + runHelp },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const Result result = run(c.arguments, QStringLiteral("no-such-platform"));
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+        EXPECT_EQ(result.out.value(0), c.firstLine);
+        EXPECT_EQ(result.err, c.err);
+    }
+    EXPECT_FALSE(QFileInfo::exists(pathOf("home")));
+
+    // The help names every command with its options.
+    const QString text = run({ QStringLiteral("--help") }).out.join(QLatin1Char('\n'));
+    for (const char *usage : { "ilvara backup [--passphrase-file FILE]",
+             "ilvara restore ARCHIVE [--passphrase-file FILE]", "ilvara --version" })
+        EXPECT_TRUE(text.contains(QLatin1String(usage))) << usage;
 }
 
 TEST_F(CommandLineTest, ASecondTillOnTheSameDataIsTurnedAway)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_icon.h"
 #include "app/startup.h"
 #include "support/temp_dir.h"
 #include "support/unreadable.h"
@@ -45,4 +46,16 @@ TEST_F(StartupTest, ASettingsFileThatCannotBeReadStopsTheStartAndIsKept)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), settings);
+}
+
+TEST(AppIcon, EverySizeComesFromTheResources)
+{
+    const QIcon icon = appIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (const int size : { 16, 24, 32, 48, 64, 128, 256 }) {
+        SCOPED_TRACE(size);
+        // Drawn at that size, not scaled from another.
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
+        EXPECT_EQ(icon.pixmap(size).size(), QSize(size, size));
+    }
 }
