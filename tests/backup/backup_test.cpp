@@ -16,6 +16,7 @@
 #include "backup_fixture.h"
 #include "services/backup_archive.h"
 #include "services/backup_crypto.h"
+#include "support/soak_counts.h"
 #include "user_error.h"
 
 namespace
@@ -335,6 +336,7 @@ TEST_F(BackupTest, LocalBackupsAreTheArchivesNewestFirst)
 }
 
 // A restore killed at any moment leaves the database whole: the old one or the archive's, never a mix.
+// ILVARA_SOAK_RESTORE_KILLS sets how many times it is killed.
 TEST_F(BackupTest, ARestoreKilledAtAnyMomentLeavesTheOldOrTheNewDatabase)
 {
     addProducts(3);
@@ -383,17 +385,18 @@ TEST_F(BackupTest, ARestoreKilledAtAnyMomentLeavesTheOldOrTheNewDatabase)
     const qint64 undisturbed = std::max<qint64>(20, runChild(-1));
     EXPECT_EQ(productIds(live), newIds);
 
+    const int kills = soakCount("ILVARA_SOAK_RESTORE_KILLS", 40);
     int oldSeen = 0;
     int newSeen = 0;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < kills; ++round) {
         runChild(int(QRandomGenerator::global()->bounded(undisturbed + 10)));
         const QList<qint64> ids = productIds(live);
         EXPECT_TRUE(ids == oldIds || ids == newIds) << "round " << round;
         oldSeen += ids == oldIds;
         newSeen += ids == newIds;
     }
-    std::printf("killed restores: %d left the old database, %d the new one, %d anything else\n", oldSeen,
-        newSeen, 40 - oldSeen - newSeen);
+    std::printf("killed restore: %d kills, %d left the old database, %d the new one, damaged %d\n", kills,
+        oldSeen, newSeen, kills - oldSeen - newSeen);
 }
 
 TEST(BackupValues, SizeLabels)

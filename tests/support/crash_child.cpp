@@ -1,5 +1,6 @@
 // A child process for the crash tests: it writes in a loop, or restores a
-// backup, until it is killed.
+// backup, until it is killed. In "sales" it prints each sale's offline_uuid
+// once its save has returned, so the parent knows what must have survived.
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -53,6 +54,8 @@ int main(int argc, char **argv)
             }
             sale.createdAt = QDateTime::currentDateTime();
             SalesRepo::instance().save(sale);
+            std::printf("%s\n", sale.offlineUuid.toLatin1().constData());
+            std::fflush(stdout);
         }
     }
     if (args.size() >= 5 && args[1] == QLatin1String("restore")) {
