@@ -238,11 +238,12 @@ void BusinessModel::dayEndPrint()
 
 QCoro::Task<> BusinessModel::_dayEndPrint()
 {
-    const auto [from, to] = _todayRange();
+    // Named, not a structured binding: clang 14 cannot capture a binding in a lambda.
+    const std::pair<QDateTime, QDateTime> today = _todayRange();
     std::map<QString, int64_t> totals;
     QString shopName;
     if (!tellingFailures([&] {
-            totals = SalesRepo::instance().totalsBetween(from, to);
+            totals = SalesRepo::instance().totalsBetween(today.first, today.second);
             shopName = ShopProfile::load().name;
         }))
         co_return;
