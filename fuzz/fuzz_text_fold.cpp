@@ -1,6 +1,7 @@
 // The receipt's text folding on any text (UTF-8, or raw UTF-16 with lone
 // surrogates when the first byte is odd): what comes out is printable ASCII
 // with no trailing blank, needs no picture, and plain ASCII text is left as it is.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -30,10 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzzCheck(folded.isEmpty() || folded.back() != QLatin1Char(' '), "folded text ends in a blank");
     fuzzCheck(!escpos::needsPicture(folded), "folded text still needs a picture");
 
-    static const QRegularExpression plain(QStringLiteral("^[\\x20-\\x7e]*$"));
     static const QRegularExpression rupees(
         QStringLiteral("rs\\."), QRegularExpression::CaseInsensitiveOption);
-    if (plain.match(text).hasMatch() && !text.contains(rupees) && !text.endsWith(QLatin1Char(' ')))
+    const bool plain
+        = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7e; });
+    if (plain && !text.contains(rupees) && !text.endsWith(QLatin1Char(' ')))
         fuzzCheck(folded == text, "plain ASCII text was changed");
     return 0;
 }

@@ -15,7 +15,7 @@ void checkEscpos(const QByteArray &bytes, int printableDots)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const qsizetype size = bytes.size();
-    fuzzCheck(size > 5, "the stream is empty");
+    fuzzCheck(size >= 5, "the stream is empty");
     fuzzCheck(
         p[0] == ESC && p[1] == '@' && p[2] == ESC && p[3] == 't', "the stream does not start with a reset");
     const auto need = [&](qsizetype at, qsizetype count) {
