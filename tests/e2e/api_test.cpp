@@ -19,6 +19,10 @@ TEST(ApiMessages, FromErrorsMessageOrStatus)
         {Json::parse(R"({"errors": {"x": "not a list"}})"), 422, "not a list"},
         {Json::parse(R"({"errors": {"x": []}, "message": "m"})"), 422, "[]"},
         {Json::parse(R"({"message": ""})"), 422, "Some details were not accepted."},
+        // Blank texts are no sentence: the next source of one is used.
+        {Json::parse(R"({"errors": {"phone": [""]}, "message": "Plain message."})"), 422, "Plain message."},
+        {Json::parse(R"({"errors": {"phone": " "}})"), 422, "Some details were not accepted."},
+        {Json::parse(R"({"message": " \n"})"), 403, "You do not have permission to do that."},
         {Json(), 403, "You do not have permission to do that."},
         {Json(), 404, "That is not available on this server."},
         {Json(), 419, "The session expired. Try again."},

@@ -91,12 +91,18 @@ QString Api::_messageFrom(const Json &payload, int status)
             const Json *first = &errors->begin().value();
             if (first->is_array() && !first->empty())
                 first = &first->front();
-            return first->is_string() ? QString::fromStdString(first->get<std::string>())
-                                      : QString::fromStdString(first->dump());
+            const QString text = first->is_string() ? QString::fromStdString(first->get<std::string>())
+                                                    : QString::fromStdString(first->dump());
+            // A blank text says nothing to the cashier: the message or the status speaks instead.
+            if (!text.trimmed().isEmpty())
+                return text;
         }
         auto message = payload.find("message");
-        if (message != payload.end() && message->is_string() && !message->get_ref<const std::string &>().empty())
-            return QString::fromStdString(message->get<std::string>());
+        if (message != payload.end() && message->is_string()) {
+            const QString text = QString::fromStdString(message->get<std::string>());
+            if (!text.trimmed().isEmpty())
+                return text;
+        }
     }
     switch (status) {
     case 403: return QStringLiteral("You do not have permission to do that.");
