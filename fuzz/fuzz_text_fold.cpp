@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     static const QRegularExpression rupees(
         QStringLiteral("rs\\."), QRegularExpression::CaseInsensitiveOption);
-    const bool plain
-        = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7e; });
+    const bool plain = std::all_of(
+        text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7e; });
     if (plain && !text.contains(rupees) && !text.endsWith(QLatin1Char(' ')))
         fuzzCheck(folded == text, "plain ASCII text was changed");
     return 0;
