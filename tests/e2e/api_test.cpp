@@ -14,18 +14,22 @@ using Json = nlohmann::ordered_json;
 TEST(ApiMessages, FromErrorsMessageOrStatus)
 {
     const std::tuple<Json, int, QString> cases[] = {
-        {Json::parse(R"({"errors": {"email": ["First.", "Second."], "pin": ["Other."]}})"), 422, "First."},
-        {Json::parse(R"({"errors": {}, "message": "Plain message."})"), 422, "Plain message."},
-        {Json::parse(R"({"errors": {"x": "not a list"}})"), 422, "not a list"},
-        {Json::parse(R"({"errors": {"x": []}, "message": "m"})"), 422, "[]"},
-        {Json::parse(R"({"message": ""})"), 422, "Some details were not accepted."},
-        {Json(), 403, "You do not have permission to do that."},
-        {Json(), 404, "That is not available on this server."},
-        {Json(), 419, "The session expired. Try again."},
-        {Json(), 429, "Too many attempts. Wait a moment."},
-        {Json(), 418, "Request failed (418)."},
-        {Json(), 500, "The server hit an error. Try again shortly."},
-        {Json(), 503, "The server hit an error. Try again shortly."},
+        { Json::parse(R"({"errors": {"email": ["First.", "Second."], "pin": ["Other."]}})"), 422, "First." },
+        { Json::parse(R"({"errors": {}, "message": "Plain message."})"), 422, "Plain message." },
+        { Json::parse(R"({"errors": {"x": "not a list"}})"), 422, "not a list" },
+        { Json::parse(R"({"errors": {"x": []}, "message": "m"})"), 422, "[]" },
+        { Json::parse(R"({"message": ""})"), 422, "Some details were not accepted." },
+        // Blank texts are no sentence: the next source of one is used.
+        { Json::parse(R"({"errors": {"phone": [""]}, "message": "Plain message."})"), 422, "Plain message." },
+        { Json::parse(R"({"errors": {"phone": " "}})"), 422, "Some details were not accepted." },
+        { Json::parse(R"({"message": " \n"})"), 403, "You do not have permission to do that." },
+        { Json(), 403, "You do not have permission to do that." },
+        { Json(), 404, "That is not available on this server." },
+        { Json(), 419, "The session expired. Try again." },
+        { Json(), 429, "Too many attempts. Wait a moment." },
+        { Json(), 418, "Request failed (418)." },
+        { Json(), 500, "The server hit an error. Try again shortly." },
+        { Json(), 503, "The server hit an error. Try again shortly." },
     };
     for (const auto &[payload, status, message] : cases)
         EXPECT_EQ(Api::_messageFrom(payload, status), message) << payload.dump() << " " << status;

@@ -22,20 +22,6 @@ namespace {
 // does not stall the screen.
 constexpr qsizetype kDecodeInWorker = 256 * 1024;
 
-// The body as UTF-8, recoded when the answer declares another character set.
-QByteArray bodyUtf8(QNetworkReply &reply, const QByteArray &bytes)
-{
-    const QString type = reply.header(QNetworkRequest::ContentTypeHeader).toString();
-    const qsizetype at = type.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return bytes;
-    const QString charset = type.mid(at + 8).section(QLatin1Char(';'), 0, 0).trimmed().remove(QLatin1Char('"'));
-    if (charset.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0)
-        return bytes;
-    QStringDecoder decoder(charset.toLatin1().constData());
-    return decoder.isValid() ? QString(decoder.decode(bytes)).toUtf8() : bytes;
-}
-
 ServiceSlot<Api> registered;
 } // namespace
 
@@ -76,6 +62,19 @@ QUrl Api::_uri(const QString &path) const
     return QUrl(AppConfig::apiBase() + path);
 }
 
+QByteArray Api::_utf8Body(const QString &contentType, const QByteArray &bytes)
+{
+    const qsizetype at = contentType.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return bytes;
+    const QString charset
+        = contentType.mid(at + 8).section(QLatin1Char(';'), 0, 0).trimmed().remove(QLatin1Char('"'));
+    if (charset.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0)
+        return bytes;
+    QStringDecoder decoder(charset.toLatin1().constData());
+    return decoder.isValid() ? QString(decoder.decode(bytes)).toUtf8() : bytes;
+}
+
 Api::Json Api::_decode(const QByteArray &text)
 {
     Json payload = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
@@ -92,12 +91,18 @@ QString Api::_messageFrom(const Json &payload, int status)
             const Json *first = &errors->begin().value();
             if (first->is_array() && !first->empty())
                 first = &first->front();
-            return first->is_string() ? QString::fromStdString(first->get<std::string>())
-                                      : QString::fromStdString(first->dump());
+            const QString text = first->is_string() ? QString::fromStdString(first->get<std::string>())
+                                                    : QString::fromStdString(first->dump());
+            // A blank text says nothing to the cashier: the message or the status speaks instead.
+            if (!text.trimmed().isEmpty())
+                return text;
         }
         auto message = payload.find("message");
-        if (message != payload.end() && message->is_string() && !message->get_ref<const std::string &>().empty())
-            return QString::fromStdString(message->get<std::string>());
+        if (message != payload.end() && message->is_string()) {
+            const QString text = QString::fromStdString(message->get<std::string>());
+            if (!text.trimmed().isEmpty())
+                return text;
+        }
     }
     switch (status) {
     case 403: return QStringLiteral("You do not have permission to do that.");
@@ -213,7 +218,7 @@ QCoro::Task<Api::Json> Api::_send(Verb verb, QNetworkRequest request, QByteArray
     const QByteArray bytes = reply->readAll();
     Json payload;
     if (!bytes.isEmpty()) {
-        QByteArray utf8 = bodyUtf8(*reply, bytes);
+        QByteArray utf8 = _utf8Body(reply->header(QNetworkRequest::ContentTypeHeader).toString(), bytes);
         if (utf8.size() > kDecodeInWorker) {
             // Handed back by pointer: a QFuture gives out copies of its result,
             // and copying a large document on this thread is the pause we avoid.

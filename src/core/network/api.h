@@ -53,6 +53,9 @@ public:
 
     QList<QPair<QByteArray, QByteArray>> _headers(bool json = true) const;
     QUrl _uri(const QString &path) const;
+    // The body as UTF-8, recoded when the Content-Type declares another character set.
+    static QByteArray _utf8Body(const QString &contentType, const QByteArray &bytes);
+    // The body's JSON; anything that is not JSON reads as null.
     static Json _decode(const QByteArray &text);
     static QString _messageFrom(const Json &payload, int status);
 
