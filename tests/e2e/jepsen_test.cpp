@@ -7,6 +7,7 @@
 #include "e2e_fixture.h"
 #include "repo/catalog_repo.h"
 #include "repo/sales_repo.h"
+#include "server_sales.h"
 #include "sqlite/connection.h"
 #include "support/soak_counts.h"
 #include "sync.h"
@@ -85,19 +86,9 @@ TEST_F(JepsenTest, EverySaleReachesTheServerExactlyOnce)
     }
     EXPECT_EQ(here.size(), size_t(kSales));
 
-    auto serverDb = sql::Connection::open(server.databasePath(), false);
-    std::map<QString, QString> there;
-    std::set<QString> invoices;
-    int64_t duplicated = 0;
-    for (const sql::Row &row : serverDb->query("SELECT offline_uuid, invoice_number FROM sales")) {
-        const QString uuid = row.value("offline_uuid").toString();
-        const QString invoice = row.value("invoice_number").toString();
-        EXPECT_EQ(there.count(uuid), 0u) << "stored twice: " << uuid.toStdString();
-        const bool newInvoice = invoices.insert(invoice).second;
-        EXPECT_TRUE(newInvoice) << "invoice number given twice: " << invoice.toStdString();
-        duplicated += int64_t(there.count(uuid)) + !newInvoice;
-        there[uuid] = invoice;
-    }
+    const ServerSales stored = serverSales(server.databasePath());
+    const std::map<QString, QString> &there = stored.invoiceByUuid;
+    const int64_t duplicated = stored.duplicated;
     EXPECT_EQ(here, there); // same sales both ways, each with the server's invoice number
     int64_t lost = std::max<int64_t>(0, kSales - int64_t(here.size()));
     for (const auto &[uuid, invoice] : here) {

@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <set>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "demo_server_process.h"
+#include "server_sales.h"
 #include "sqlite/connection.h"
 #include "support/soak_counts.h"
 #include "support/temp_dir.h"
@@ -94,19 +94,9 @@ TEST_F(ThreeTills, EverySaleOfEveryTillReachesTheServerOnce)
         EXPECT_EQ(till.exitCode(), 0) << errorsOf(folderOf(n)).toStdString();
     }
 
-    auto serverDb = sql::Connection::open(server.databasePath(), false);
-    std::map<QString, QString> there;
-    std::set<QString> invoices;
-    int64_t duplicated = 0;
-    for (const sql::Row &row : serverDb->query("SELECT offline_uuid, invoice_number FROM sales")) {
-        const QString uuid = row.value("offline_uuid").toString();
-        const QString invoice = row.value("invoice_number").toString();
-        const bool newInvoice = invoices.insert(invoice).second;
-        EXPECT_EQ(there.count(uuid), 0u) << "stored twice: " << uuid.toStdString();
-        EXPECT_TRUE(newInvoice) << "invoice number given twice: " << invoice.toStdString();
-        duplicated += int64_t(there.count(uuid)) + !newInvoice;
-        there[uuid] = invoice;
-    }
+    const ServerSales stored = serverSales(server.databasePath());
+    const std::map<QString, QString> &there = stored.invoiceByUuid;
+    const int64_t duplicated = stored.duplicated;
 
     int64_t lost = 0;
     int64_t damaged = 0;
