@@ -20,11 +20,14 @@ void checkRoundTrip(int64_t cents)
     if (cents > limits::kMaxCents || cents < -limits::kMaxCents)
         return;
     fuzzCheck(Money::parse(Money::format(cents)) == cents, "format then parse changed the amount");
-    // A minus after the currency symbol is not read as a sign: only amounts of
-    // zero and more come back from text with a currency in front.
-    if (cents >= 0)
-        fuzzCheck(Money::parse(Money::format(cents, QStringLiteral("Rs"))) == cents,
+    // A currency in front, with or without its dot, and the sign after it or before it.
+    for (const QString &currency : { QStringLiteral("Rs"), QStringLiteral("Rs.") }) {
+        fuzzCheck(Money::parse(Money::format(cents, currency)) == cents,
             "format with a currency then parse changed the amount");
+        if (cents < 0)
+            fuzzCheck(Money::parse(QLatin1Char('-') + Money::format(-cents, currency)) == cents,
+                "a minus before the currency was not read as a sign");
+    }
 }
 
 } // namespace

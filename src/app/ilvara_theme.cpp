@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 
 #include "service_slot.h"
+#include "system_theme.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ ServiceSlot<IlvaraTheme> registered;
 IlvaraTheme::IlvaraTheme()
 {
     registered.set(this);
+    if (SystemTheme *system = SystemTheme::current())
+        connect(system, &SystemTheme::changed, this, &IlvaraTheme::_update);
     _update();
     if (qApp)
         qApp->installEventFilter(this);
@@ -100,6 +103,11 @@ ThemeColours IlvaraTheme::_build(bool dark)
 
 bool IlvaraTheme::_systemIsDark()
 {
+    // Qt 6.4 keeps the palette light on Windows whatever the setting, so the
+    // system's own choice comes first; the palette decides where it has none.
+    if (const SystemTheme *system = SystemTheme::current())
+        if (const std::optional<bool> dark = system->prefersDark())
+            return *dark;
     if (!qApp)
         return false;
     const QPalette palette = QGuiApplication::palette();

@@ -7,12 +7,21 @@ target_sources(app PRIVATE
     app/app_services.cpp app/app_services.h
     app/app_icon.cpp app/app_icon.h
     platform/desktop_platform.cpp platform/desktop_platform.h
+    platform/system_theme.cpp platform/system_theme.h
     app/ilvara_theme.cpp app/ilvara_theme.h
     features/setup/setup_model.cpp features/setup/setup_model.h
     features/login/login_model.cpp features/login/login_model.h
     features/home/home_model.cpp features/home/home_model.h
     features/home/sync_bar_model.cpp features/home/sync_bar_model.h
 )
+# The desktop portal's colour scheme, over the session bus (Windows reads its
+# own setting in the host).
+if(NOT WIN32)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS DBus)
+  target_sources(app PRIVATE platform/portal_system_theme.cpp platform/portal_system_theme.h)
+  target_link_libraries(app PRIVATE Qt6::DBus)
+endif()
+
 # The type registrar includes each header by its bare name.
 target_include_directories(app PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/app ${CMAKE_CURRENT_SOURCE_DIR}/features/setup

@@ -75,6 +75,10 @@ std::optional<Failure> Startup::load(const AppServices::Paths &paths)
         Shop::instance().load();
         AppConfig::load();
         syncWait(Session::instance().restore());
+        if (!Db::hasSearchIndex()) {
+            qCritical("The SQLite linked in has no FTS5 with the trigram tokenizer (3.34 or later).");
+            return Failure { t("This copy of Ilvara cannot search the catalogue. Install it again."), QString() };
+        }
         Db::instance().handle();
     } catch (const sql::Error &e) {
         return Failure {

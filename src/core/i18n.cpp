@@ -1,5 +1,6 @@
 #include "i18n.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QHash>
 #include <QQmlEngine>
@@ -32,11 +33,7 @@ const Table &table()
             qWarning("The translation table is missing from the resources.");
             return tbl;
         }
-        const QString text = QString::fromUtf8(file.readAll());
-        for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const QStringList cells = line.split(QLatin1Char('\t'));
-            if (cells.size() != 3)
-                continue;
+        for (const QStringList &cells : I18n::parseRows(file.readAll())) {
             tbl.order << cells[0];
             tbl.entries.insert(cells[0], Entry{cells[1], cells[2]});
         }
@@ -44,6 +41,30 @@ const Table &table()
     }();
     return loaded;
 }
+
+} // namespace
+
+QList<QStringList> I18n::parseRows(const QByteArray &tsv)
+{
+    QList<QStringList> rows;
+    const QString text = QString::fromUtf8(tsv);
+    for (QString line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        // A checkout with Windows line ends must not put a CR into every Tamil text.
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        if (cells.size() != 3) {
+            qWarning().noquote() << "A row of the translation table is not key, Sinhala, Tamil:" << line;
+            continue;
+        }
+        rows << cells;
+    }
+    return rows;
+}
+
+namespace {
 
 class TableTranslator : public QTranslator {
 public:

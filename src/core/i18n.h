@@ -50,6 +50,8 @@ public:
     static QString lookup(const QString &key, Lang::Value lang);
     // Every key of the table, in table order.
     static QStringList keys();
+    // The rows (key, Sinhala, Tamil) of the table's text; LF or CRLF line ends.
+    static QList<QStringList> parseRows(const QByteArray &tsv);
 
     // For QML: the same as `t`.
     Q_INVOKABLE QString tr(const QString &text, const QVariantList &args = {}) const;

@@ -89,20 +89,27 @@ QString Money::format(int64_t cents, const QString &currency)
 
 int64_t Money::parse(std::string_view text)
 {
-    size_t first = 0;
-    while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first])))
-        ++first;
-    const bool negative = first < text.size() && text[first] == '-';
-
+    // Before the first digit stand the currency and the sign, in either order
+    // ("-Rs 5", "Rs -5.00", "Rs. -5"): a minus there makes the amount negative,
+    // and a dot there belongs to the currency unless a digit follows it (".5").
+    bool negative = false;
+    bool seenDigit = false;
     std::string kept;
     kept.reserve(text.size());
     size_t lastDot = std::string::npos;
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (c >= '0' && c <= '9') {
+            seenDigit = true;
             kept.push_back(c);
         } else if (c == '.') {
+            const bool digitFollows = i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9';
+            if (!seenDigit && !digitFollows)
+                continue;
             lastDot = kept.size();
             kept.push_back(c);
+        } else if (c == '-' && !seenDigit && kept.empty()) {
+            negative = true;
         }
     }
     if (kept.empty())

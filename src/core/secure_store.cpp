@@ -5,12 +5,13 @@
 #include <QCoroSignal>
 #include <qt6keychain/keychain.h>
 
+#include <QDebug>
+
 #include "service_slot.h"
-#include "user_error.h"
 
 namespace {
 
-QString failure(const QKeychain::Job &job)
+QString describe(const QKeychain::Job &job)
 {
     // The keychain's own wording goes after ours, for whoever supports the shop.
     switch (job.error()) {
@@ -58,33 +59,57 @@ QString SecureStore::service()
     return QStringLiteral("Ilvara");
 }
 
+void SecureStore::_fallBackToMemory(const QString &reason)
+{
+    if (!m_memoryOnly)
+        qWarning().noquote() << "Secrets are kept in memory only from now on:" << reason;
+    m_memoryOnly = true;
+    m_failure = reason;
+}
+
 QCoro::Task<std::optional<QString>> SecureStore::read(const QString &key)
 {
-    auto job = makeJob<QKeychain::ReadPasswordJob>(key);
-    job->start();
-    co_await qCoro(job.get(), &QKeychain::Job::finished);
-    if (job->error() == QKeychain::EntryNotFound)
+    if (!m_memoryOnly) {
+        auto job = makeJob<QKeychain::ReadPasswordJob>(key);
+        job->start();
+        co_await qCoro(job.get(), &QKeychain::Job::finished);
+        if (job->error() == QKeychain::NoError)
+            co_return job->textData();
+        if (job->error() == QKeychain::EntryNotFound)
+            co_return std::nullopt;
+        _fallBackToMemory(describe(*job));
+    }
+    const auto held = m_memory.constFind(key);
+    if (held == m_memory.constEnd() || held->isNull())
         co_return std::nullopt;
-    if (job->error() != QKeychain::NoError)
-        throw UserError(failure(*job));
-    co_return job->textData();
+    co_return *held;
 }
 
 QCoro::Task<> SecureStore::write(const QString &key, const QString &value)
 {
-    auto job = makeJob<QKeychain::WritePasswordJob>(key);
-    job->setTextData(value);
-    job->start();
-    co_await qCoro(job.get(), &QKeychain::Job::finished);
-    if (job->error() != QKeychain::NoError)
-        throw UserError(failure(*job));
+    if (!m_memoryOnly) {
+        auto job = makeJob<QKeychain::WritePasswordJob>(key);
+        job->setTextData(value);
+        job->start();
+        co_await qCoro(job.get(), &QKeychain::Job::finished);
+        if (job->error() == QKeychain::NoError)
+            co_return;
+        _fallBackToMemory(describe(*job));
+    }
+    m_memory.insert(key, value);
 }
 
 QCoro::Task<> SecureStore::remove(const QString &key)
 {
+    if (m_memoryOnly) {
+        m_memory.insert(key, QString());
+        co_return;
+    }
     auto job = makeJob<QKeychain::DeletePasswordJob>(key);
     job->start();
     co_await qCoro(job.get(), &QKeychain::Job::finished);
-    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-        throw UserError(failure(*job));
+    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
+        _fallBackToMemory(describe(*job));
+        m_memory.insert(key, QString());
+    }
 }

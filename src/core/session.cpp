@@ -4,6 +4,7 @@
 
 #include "app_config.h"
 #include "device_info.h"
+#include "i18n.h"
 #include "json_values.h"
 #include "network/api.h"
 #include "prefs.h"
@@ -55,6 +56,7 @@ ServiceSlot<Session> registered;
 Session::Session()
 {
     registered.set(this);
+    connect(&I18n::instance(), &I18n::currentChanged, this, &Session::keychainNoticeChanged);
 }
 
 Session::~Session()
@@ -87,6 +89,13 @@ void Session::tokenRefused(const ApiException &failure)
         _setSignInNeeded(true);
 }
 
+QString Session::keychainNotice() const
+{
+    if (SecureStore::instance().available())
+        return QString();
+    return t(QStringLiteral("This computer's keychain is not available: you will sign in again after a restart."));
+}
+
 void Session::_setSignedIn(bool value)
 {
     if (m_signedIn == value)
@@ -97,7 +106,9 @@ void Session::_setSignedIn(bool value)
 
 QCoro::Task<> Session::restore()
 {
+    // A keychain that cannot be used leaves the till signed out, not stopped.
     m_token = co_await SecureStore::instance().read(kToken);
+    emit keychainNoticeChanged();
     if (m_token && m_token->isEmpty())
         m_token.reset();
     Api::instance().setToken(m_token.value_or(QString()));
@@ -141,9 +152,9 @@ QCoro::Task<> Session::_accept(const Json &answer)
     if (!token.is_string() || token.get_ref<const std::string &>().empty())
         throw ApiException(QStringLiteral("The server did not issue a token."), false);
     const QString value = QString::fromStdString(token.get<std::string>());
-    // Held only once it is stored: a token the keychain refused would be
-    // sent with every request while the till shows nobody signed in.
+    // Without a keychain the store holds it in memory: the till works until it stops.
     co_await SecureStore::instance().write(kToken, value);
+    emit keychainNoticeChanged();
     m_token = value;
     Api::instance().setToken(value);
     _setSignInNeeded(false);
@@ -221,15 +232,9 @@ QCoro::Task<> Session::logout()
     m_token.reset();
     Api::instance().setToken(QString());
     _setSignInNeeded(false);
-    std::exception_ptr keychainError;
-    try {
-        co_await SecureStore::instance().remove(kToken);
-    } catch (...) {
-        keychainError = std::current_exception();
-    }
+    co_await SecureStore::instance().remove(kToken);
+    emit keychainNoticeChanged();
     _setSignedIn(false);
-    if (keychainError)
-        std::rethrow_exception(keychainError);
 }
 
 QString Session::deviceName()

@@ -12,8 +12,9 @@
 #include "network/api_exception.h"
 
 // Who is signed in on this till and what the account allows. The token is
-// kept in the system keychain; the rest in the preference store, so the till
-// starts signed in and usable without a connection.
+// kept in the system keychain (in memory only while the keychain cannot be
+// used); the rest in the preference store, so the till starts signed in and
+// usable without a connection.
 class Session : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -24,6 +25,9 @@ class Session : public QObject {
     Q_PROPERTY(QString role READ role NOTIFY accountChanged)
     // The server refused the token: nothing more goes until somebody signs in again.
     Q_PROPERTY(bool signInNeeded READ signInNeeded NOTIFY signInNeededChanged)
+    // A sentence while the keychain cannot be used (a sign-in lasts until the
+    // till stops); empty otherwise.
+    Q_PROPERTY(QString keychainNotice READ keychainNotice NOTIFY keychainNoticeChanged)
 
 public:
     // Made once, by AppServices; instance() is that object.
@@ -43,6 +47,7 @@ public:
 
     bool signedIn() const { return m_signedIn; }
     bool signInNeeded() const { return m_signInNeeded; }
+    QString keychainNotice() const;
     // Called with whatever failure a request met: a 401 for the token held
     // now means the server no longer takes it (a late 401 for an earlier
     // token changes nothing).
@@ -61,6 +66,7 @@ signals:
     void revisionChanged();
     void accountChanged();
     void signInNeededChanged();
+    void keychainNoticeChanged();
 
 private:
     // Private, so that QML asks create() for this object instead of making one.

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "service_slot.h"
+#include "sqlite/sql_error.h"
 
 namespace {
 
@@ -274,6 +275,18 @@ sql::Connection &Db::handle()
     addSearch(*connection);
     m_connection = std::move(connection);
     return *m_connection;
+}
+
+bool Db::hasSearchIndex()
+{
+    try {
+        auto probe = sql::Connection::open(QStringLiteral(":memory:"));
+        probe->executeScript(
+            QStringLiteral("CREATE VIRTUAL TABLE probe USING fts5(x, tokenize = 'trigram case_sensitive 0');"));
+        return true;
+    } catch (const sql::Error &) {
+        return false;
+    }
 }
 
 std::unique_ptr<sql::Connection> Db::_openConnection(const QString &path)

@@ -30,6 +30,10 @@ public:
     // Points the database elsewhere (tests); closes the current one.
     void setPath(const QString &path);
 
+    // Whether the SQLite linked in has FTS5 with the trigram tokenizer, which
+    // the catalogue search needs (checked at start, before any file is opened).
+    static bool hasSearchIndex();
+
     // The schema: for each version, its statements in the order they run.
     static const std::vector<std::pair<int, QStringList>> &schema();
 

@@ -14,18 +14,42 @@
 
 namespace host {
 
+namespace {
+
+// A program built for the Windows subsystem starts with its standard streams
+// bound to nothing. A stream the parent redirected (to a file or a pipe) is
+// kept; one bound to nothing is opened on the console now attached.
+void bindToConsole(FILE *stream, DWORD which, const char *device, const char *mode)
+{
+    const HANDLE handle = GetStdHandle(which);
+    const bool redirected = handle != nullptr && handle != INVALID_HANDLE_VALUE
+        && GetFileType(handle) != FILE_TYPE_UNKNOWN && GetFileType(handle) != FILE_TYPE_CHAR;
+    if (redirected && _fileno(stream) >= 0)
+        return;
+    FILE *reopened = nullptr;
+    if (freopen_s(&reopened, device, mode, stream) != 0)
+        return;
+    setvbuf(stream, nullptr, stream == stdin ? _IOFBF : _IONBF, 0);
+}
+
+} // namespace
+
 void attachConsole()
 {
-    if (AttachConsole(ATTACH_PARENT_PROCESS) || !IsDebuggerPresent())
-        return;
-    if (!AllocConsole())
-        return;
-    FILE *unused = nullptr;
-    if (freopen_s(&unused, "CONOUT$", "w", stdout) != 0)
-        _dup2(_fileno(stdout), 1);
-    if (freopen_s(&unused, "CONOUT$", "w", stderr) != 0)
-        _dup2(_fileno(stdout), 2);
+    // From a command prompt or a script: print there, so that --help,
+    // --version, backup and restore are seen and their exit codes reach the
+    // script. Under a debugger without one: a console of our own.
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (!IsDebuggerPresent() || !AllocConsole())
+            return;
+    }
+    bindToConsole(stdin, STD_INPUT_HANDLE, "CONIN$", "r");
+    bindToConsole(stdout, STD_OUTPUT_HANDLE, "CONOUT$", "w");
+    bindToConsole(stderr, STD_ERROR_HANDLE, "CONOUT$", "w");
     std::ios::sync_with_stdio();
+    std::cout.clear();
+    std::cerr.clear();
+    std::cin.clear();
 }
 
 ComApartment::ComApartment()

@@ -5,8 +5,10 @@
 // The Windows-only parts of the host that need no Qt.
 namespace host {
 
-// Under a debugger without a parent console, opens a console of our own and
-// points standard output and standard error at it.
+// Started from a console (a command prompt, a script): attaches to it and
+// opens standard input, output and error on it where the parent did not
+// redirect them. Under a debugger without a parent console, opens a console
+// of our own.
 void attachConsole();
 
 // COM for this thread as a single-threaded apartment, for as long as it lives.

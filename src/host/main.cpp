@@ -28,10 +28,12 @@ int main(int argc, char *argv[])
     QGuiApplication::setWindowIcon(appIcon());
     // Desktops match the window to the installed entry (its name and icon) by this.
     QGuiApplication::setDesktopFileName(QStringLiteral("lk.ilvara.Ilvara"));
+    registerDesktopPlatform();
 #ifdef Q_OS_WIN
-    TitleBarTheme titleBar;
+    auto systemTheme = std::make_unique<RegistrySystemTheme>();
+    TitleBarTheme titleBar(*systemTheme);
+    SystemTheme::setInstance(std::move(systemTheme));
     application.installNativeEventFilter(&titleBar);
 #endif
-    registerDesktopPlatform();
     return Startup::run(application);
 }

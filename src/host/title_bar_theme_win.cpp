@@ -6,6 +6,14 @@
 
 #include "host_window_win.h"
 
+std::optional<bool> RegistrySystemTheme::prefersDark() const
+{
+    const std::optional<bool> light = host::appsUseLightTheme();
+    if (!light)
+        return std::nullopt;
+    return !*light;
+}
+
 bool TitleBarTheme::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
     if (eventType != QByteArray("windows_generic_MSG"))
@@ -17,5 +25,7 @@ bool TitleBarTheme::nativeEventFilter(const QByteArray &eventType, void *message
             && lstrcmpW(reinterpret_cast<LPCWSTR>(msg->lParam), L"ImmersiveColorSet") == 0);
     if ((shown || themeChanged) && !GetParent(msg->hwnd))
         host::applyTitleBarTheme(msg->hwnd);
+    if (themeChanged)
+        m_theme.settingChanged();
     return false; // Qt handles every message as usual
 }

@@ -13,6 +13,7 @@
 #include "windows_installed_printers.h"
 #else
 #include "cups_printers.h"
+#include "portal_system_theme.h"
 #endif
 
 void registerDesktopPlatform()
@@ -25,5 +26,7 @@ void registerDesktopPlatform()
     InstalledPrinters::setInstance(std::make_unique<WindowsInstalledPrinters>());
 #else
     InstalledPrinters::setInstance(std::make_unique<CupsPrinters>());
+    // On Windows the host registers the personalisation setting's reader.
+    SystemTheme::setInstance(std::make_unique<PortalSystemTheme>());
 #endif
 }

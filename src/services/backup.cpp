@@ -281,7 +281,15 @@ QCoro::Task<QList<QFileInfo>> Backup::localBackups()
 
 QCoro::Task<std::optional<QString>> Backup::passphrase()
 {
-    co_return co_await SecureStore::instance().read(kPassphraseKey);
+    SecureStore &store = SecureStore::instance();
+    std::optional<QString> secret = co_await store.read(kPassphraseKey);
+    // Without the keychain a stored passphrase cannot be read: an archive made
+    // now would go unencrypted where the owner asked for encryption.
+    if (!store.knows(kPassphraseKey)) {
+        const QString why = t("The keychain is not available: set the backup passphrase again.");
+        throw UserError(why);
+    }
+    co_return secret;
 }
 
 QCoro::Task<> Backup::setPassphrase(QString passphrase)

@@ -4,10 +4,13 @@
 #include <QSignalSpy>
 #include <QSysInfo>
 
+#include "app/startup.h"
 #include "canned_http_server.h"
 #include "cart.h"
 #include "e2e_fixture.h"
 #include "secure_store.h"
+#include "services/backup.h"
+#include "user_error.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -188,32 +191,47 @@ class SessionWithoutKeychain : public TempDirTest
 {
 };
 
-TEST_F(SessionWithoutKeychain, ATokenTheKeychainRefusedIsNeitherHeldNorSent)
+// No keychain at all (the D-Bus address leads nowhere): the till starts
+// signed out and says why; a sign-in then lasts, in memory only, until the
+// till stops, and the token is written nowhere.
+TEST_F(SessionWithoutKeychain, TheTillStartsSignedOutAndASignInIsHeldInMemoryOnly)
 {
     if (qEnvironmentVariable("ILVARA_TEST_NO_KEYCHAIN") != QLatin1String("1"))
         GTEST_SKIP() << "runs only in its own test entry, without a keychain";
-    Prefs::instance().open(pathOf("prefs.json"));
     Db::instance().setPath(pathOf("ilvara.db"));
+    // The start-up sequence as the till runs it: no failure window.
+    const auto failure = Startup::load({ pathOf("prefs.json"), pathOf("ilvara.db") });
+    ASSERT_FALSE(failure) << failure->what.toStdString();
     DemoServerProcess server;
     AppConfig::setServer(server.address());
     Session &session = Session::instance();
-
-    try {
-        syncWait(session.pinLogin(DemoServerProcess::pin()));
-        FAIL() << "a token that could not be stored must fail the sign-in";
-    } catch (const ApiException &e) {
-        FAIL() << "the server was fine: " << e.what();
-    } catch (const UserError &e) {
-        EXPECT_FALSE(e.message().isEmpty());
-    }
     EXPECT_FALSE(session.signedIn());
-    EXPECT_EQ(session.token(), "");
-    try {
-        syncWait(Api::instance().get("/me"));
-        FAIL() << "/me answered without a token";
-    } catch (const ApiException &e) {
-        EXPECT_EQ(e.status(), 401); // no token went with the request
-    }
+    EXPECT_FALSE(SecureStore::instance().available());
+    EXPECT_EQ(session.keychainNotice(),
+        "This computer's keychain is not available: you will sign in again after a restart.");
+
+    syncWait(session.pinLogin(DemoServerProcess::pin()));
+    EXPECT_TRUE(session.signedIn());
+    ASSERT_FALSE(session.token().isEmpty());
+    const Json me = syncWait(Api::instance().get("/me")); // the token goes with requests
+    EXPECT_TRUE(me.is_object());
+
+    QFile prefs(pathOf("prefs.json"));
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(prefs.readAll().contains(session.token().toUtf8()));
+
+    syncWait(session.logout());
+    EXPECT_FALSE(session.signedIn());
+    EXPECT_EQ(syncWait(SecureStore::instance().read("token")), std::nullopt);
+
+    // A backup passphrase the keychain may hold is not known: no backup goes
+    // unencrypted on a guess, until the owner sets it (or none) again.
+    Backup &backup = Backup::instance();
+    EXPECT_THROW(syncWait(backup.passphrase()), UserError);
+    syncWait(backup.setPassphrase("kade 2026"));
+    EXPECT_EQ(syncWait(backup.passphrase()), "kade 2026");
+    syncWait(backup.setPassphrase(""));
+    EXPECT_EQ(syncWait(backup.passphrase()), std::nullopt);
     Db::instance().close();
 }
 

@@ -258,10 +258,12 @@ Item {
             tryCompare(child("autoLine"), "text", "Runs when you open the app, at most every 168 hours")
             compare(interval.displayText, "Weekly")
 
+            // No client id yet: the field to paste it in, not the connect button.
             keyClick(Qt.Key_Tab)
-            const drive = child("driveButton")
-            verify(drive.activeFocus)
-            compare(drive.Accessible.name, "Connect Google Drive")
+            const clientId = child("driveClientIdField").field
+            verify(clientId.activeFocus)
+            compare(clientId.Accessible.name, "Google client id")
+            verify(!child("driveButton").visible)
 
             keyClick(Qt.Key_Tab)
             verify(child("protection").activeFocus)
@@ -286,17 +288,35 @@ Item {
             tryCompare(stack, "depth", 1)
         }
 
-        // Without a Google account backups go to the server; connecting needs the shop's client id first.
-        function test_google_drive_not_connected() {
+        // Without a Google account backups go to the server; connecting needs
+        // the shop's client id first, pasted on this screen and checked for its form.
+        function test_google_drive_client_id() {
             show()
+            compare(child("driveLine").text, "Paste the shop's Google client id below to connect Google Drive.")
+            verify(!child("driveButton").visible)
+            const field = child("driveClientIdField")
+
+            field.field.forceActiveFocus()
+            keyClick(Qt.Key_A)
+            keyClick(Qt.Key_Return)
+            compare(field.hint, "This is not a Google client id: it ends in .apps.googleusercontent.com.")
+            compare(page.backup.driveClientId, "")
+            verify(!child("driveButton").visible)
+
+            field.field.text = " 123456789012-abc123def456.apps.googleusercontent.com "
+            mouseClick(child("saveDriveClientId"))
+            compare(page.backup.driveClientId, "123456789012-abc123def456.apps.googleusercontent.com")
+            verify(field.hint.indexOf("Google Cloud console") >= 0)
             compare(child("driveLine").text, "Not connected — backups go to the server instead")
             const drive = child("driveButton")
+            verify(drive.visible)
             compare(drive.text, "Connect Google Drive")
-            mouseClick(drive)
-            tryCompare(Notifier, "message",
-                       "This till has no Google client id set, so Google Drive cannot be connected.")
-            verify(!page.backup.driveConnected)
-            Notifier.dismiss()
+
+            // Emptied: Drive is no longer offered.
+            field.field.text = ""
+            mouseClick(child("saveDriveClientId"))
+            compare(page.backup.driveClientId, "")
+            verify(!child("driveButton").visible)
         }
 
         // An interval set elsewhere is shown as it is, not as a choice that is not in force.

@@ -197,10 +197,40 @@ Page {
                     Layout.minimumWidth: implicitWidth
                     text: backupModel.driveConnected ? qsTr("Disconnect") : qsTr("Connect Google Drive")
                     Accessible.name: driveButton.text
+                    visible: backupModel.driveConnected || backupModel.driveClientId !== ""
                     enabled: !backupModel.busy
                     onClicked: backupModel.driveConnected ? backupModel.disconnectDrive() : backupModel.connectDrive()
                     Keys.onReturnPressed: driveButton.clicked()
                     Keys.onEnterPressed: driveButton.clicked()
+                }
+            }
+
+            RowLayout {
+                objectName: "driveClientIdRow"
+                Layout.fillWidth: true
+                visible: !backupModel.driveConnected
+                spacing: 8
+                LabelledField {
+                    id: clientIdField
+                    objectName: "driveClientIdField"
+                    Layout.fillWidth: true
+                    label: qsTr("Google client id")
+                    hint: backupModel.driveClientIdError !== ""
+                          ? backupModel.driveClientIdError
+                          : qsTr("From the Google Cloud console: APIs & Services, Credentials, an OAuth client id of the kind Desktop app.")
+                    field.text: backupModel.driveClientId
+                    field.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                    onAccepted: backupModel.setDriveClientId(clientIdField.field.text)
+                }
+                OutlinedButton {
+                    id: saveClientId
+                    objectName: "saveDriveClientId"
+                    text: qsTr("Save")
+                    Accessible.name: saveClientId.text
+                    enabled: clientIdField.field.text.trim() !== backupModel.driveClientId
+                    onClicked: backupModel.setDriveClientId(clientIdField.field.text)
+                    Keys.onReturnPressed: saveClientId.clicked()
+                    Keys.onEnterPressed: saveClientId.clicked()
                 }
             }
 

@@ -12,6 +12,7 @@
 #include "detached.h"
 #include "i18n.h"
 #include "notifier.h"
+#include "prefs.h"
 #include "services/backup.h"
 #include "services/drive_backup.h"
 #include "user_error.h"
@@ -206,8 +207,42 @@ QCoro::Task<> BackupPageModel::_backUp()
     Notifier::instance().notify(outcome.message);
 }
 
+QString BackupPageModel::driveClientId() const
+{
+    return Prefs::instance().stringOr(QStringLiteral("drive_client_id"), QString()).trimmed();
+}
+
+bool BackupPageModel::isGoogleClientId(const QString &id)
+{
+    // What Google Cloud hands out for an OAuth client: "<project number>-<id>.apps.googleusercontent.com".
+    static const QRegularExpression form(QStringLiteral("^[0-9]+-[0-9a-z]+\\.apps\\.googleusercontent\\.com$"));
+    return form.match(id).hasMatch();
+}
+
+bool BackupPageModel::setDriveClientId(const QString &id)
+{
+    const QString trimmed = id.trimmed();
+    QString error;
+    if (!trimmed.isEmpty() && !isGoogleClientId(trimmed))
+        error = t(QStringLiteral("This is not a Google client id: it ends in .apps.googleusercontent.com."));
+    if (error.isEmpty()) {
+        if (!tellingFailures([&trimmed] {
+                if (trimmed.isEmpty())
+                    Prefs::instance().remove(QStringLiteral("drive_client_id"));
+                else
+                    Prefs::instance().setString(QStringLiteral("drive_client_id"), trimmed);
+            }))
+            return false;
+    }
+    m_driveClientIdError = error;
+    emit changed();
+    return error.isEmpty();
+}
+
 QString BackupPageModel::driveLine() const
 {
+    if (!m_driveConnected && driveClientId().isEmpty())
+        return t(QStringLiteral("Paste the shop's Google client id below to connect Google Drive."));
     if (!m_driveConnected)
         return t(QStringLiteral("Not connected — backups go to the server instead"));
     return m_driveAccount.value_or(t(QStringLiteral("Google Drive")));

@@ -35,6 +35,9 @@ class BackupPageModel : public QObject
     // Google Drive: whether an account is connected, and the line under its name.
     Q_PROPERTY(bool driveConnected READ driveConnected NOTIFY changed)
     Q_PROPERTY(QString driveLine READ driveLine NOTIFY changed)
+    // The shop's own Google client id ("drive_client_id"): Drive is offered once it is set.
+    Q_PROPERTY(QString driveClientId READ driveClientId NOTIFY changed)
+    Q_PROPERTY(QString driveClientIdError READ driveClientIdError NOTIFY changed)
     Q_PROPERTY(bool encrypted READ encrypted NOTIFY changed)
     Q_PROPERTY(QString protectionTitle READ protectionTitle NOTIFY changed)
     Q_PROPERTY(QString protectionLine READ protectionLine NOTIFY changed)
@@ -57,6 +60,8 @@ public:
     QString whereLine() const;
     bool driveConnected() const { return m_driveConnected; }
     QString driveLine() const;
+    QString driveClientId() const;
+    QString driveClientIdError() const { return m_driveClientIdError; }
     bool encrypted() const { return m_encrypted; }
     QString protectionTitle() const;
     QString protectionLine() const;
@@ -68,6 +73,10 @@ public:
     // "Connect Google Drive" (the system browser) and "Disconnect".
     Q_INVOKABLE void connectDrive();
     Q_INVOKABLE void disconnectDrive();
+    // Stores the client id the owner pasted when it has a Google client id's
+    // form (an empty text removes it); false with driveClientIdError otherwise.
+    Q_INVOKABLE bool setDriveClientId(const QString &id);
+    static bool isGoogleClientId(const QString &id);
     Q_INVOKABLE void setAutoEnabled(bool on);
     Q_INVOKABLE void chooseInterval(int index);
     // An empty text removes the passphrase.
@@ -104,6 +113,7 @@ private:
     bool m_encrypted = false;
     bool m_driveConnected = false;
     std::optional<QString> m_driveAccount;
+    QString m_driveClientIdError;
     std::optional<QDateTime> m_lastRun;
     std::optional<QString> m_lastOutcome;
     QList<QFileInfo> m_archives;

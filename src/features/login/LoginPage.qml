@@ -111,6 +111,17 @@ Page {
                 onAccepted: page.submit()
             }
 
+            Label {
+                objectName: "keychainNotice"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: Session.keychainNotice
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: IlvaraTheme.onSurfaceVariant
+                Accessible.name: text
+            }
+
             Rectangle {
                 objectName: "errorBox"
                 Layout.fillWidth: true

@@ -6,6 +6,7 @@
 #include "app_config.h"
 #include "detached.h"
 #include "i18n.h"
+#include "notifier.h"
 #include "session.h"
 #include "sync.h"
 #include "user_error.h"
@@ -48,8 +49,12 @@ void LoginModel::submit()
         }
         // Signed in even when the account refresh after it failed. The first
         // catalogue download runs on behind the home screen.
-        if (Session::instance().signedIn())
+        if (Session::instance().signedIn()) {
             startDetached(Sync::instance().pullCatalogue(), t("The catalogue download"));
+            const QString notice = Session::instance().keychainNotice();
+            if (!notice.isEmpty())
+                Notifier::instance().notify(notice);
+        }
         if (!self)
             co_return; // signed in: the gate has already replaced the screen
         self->_setBusy(false);

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QUrl>
@@ -31,11 +32,14 @@ int placeholders(const QString &s)
 
 TEST(TranslationTable, HasEveryKeyWithBothLanguagesAndTheSamePlaceholders)
 {
+    QFile file(QStringLiteral(":/i18n/translations.tsv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray tsv = file.readAll();
     const QStringList keys = I18n::keys();
-    ASSERT_EQ(keys.size(), 409);
+    // No row of the file is dropped, and no key is there twice.
+    ASSERT_EQ(keys.size(), tsv.count('\n'));
     EXPECT_EQ(keys.first(), "Sell");
-    EXPECT_EQ(keys.last(), "Sale");
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 409);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
     for (const QString &key : keys) {
         SCOPED_TRACE(key.toStdString());
         for (Lang::Value lang : {Lang::si, Lang::ta}) {
@@ -45,6 +49,21 @@ TEST(TranslationTable, HasEveryKeyWithBothLanguagesAndTheSamePlaceholders)
             EXPECT_FALSE(value.contains('\t'));
         }
     }
+}
+
+// A Windows checkout may turn the table's line ends into CRLF.
+TEST(TranslationTable, ReadsTheSameRowsFromACrlfCopy)
+{
+    QFile file(QStringLiteral(":/i18n/translations.tsv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray lf = file.readAll();
+    QByteArray crlf = lf;
+    crlf.replace("\n", "\r\n");
+    const QList<QStringList> rows = I18n::parseRows(crlf);
+    EXPECT_EQ(rows, I18n::parseRows(lf));
+    EXPECT_EQ(rows.size(), I18n::keys().size());
+    for (const QStringList &row : rows)
+        EXPECT_FALSE(row.last().endsWith('\r')) << row.first().toStdString();
 }
 
 TEST(TranslationTable, TheRowsEveryoneKnows)

@@ -49,7 +49,14 @@ TEST(Money, ParsesWhatACashierTypes)
         {"1.500", 150000},
         {"0.29", 29},
         {"1,000,000.01", 100000001},
-        {"Rs.-5", 50}, // the minus is not first, so ignored: ".5"
+        {"Rs.-5", -500},
+        {"Rs -5.00", -500},
+        {"Rs. -5", -500},
+        {"-Rs 5", -500},
+        {"- Rs. 1,234.50", -123450},
+        {"Rs. 5", 500}, // the currency's dot is no decimal point
+        {"Rs.5.00", 500},
+        {"Rs. 5-", 500}, // a minus after the digits is not a sign
         {"99999999999999999999999999", 0},
     };
     for (const auto &[text, cents] : cases)
