@@ -29,7 +29,7 @@ int showFailure(QGuiApplication &application, const Failure &failure)
     qCritical().noquote() << "Ilvara could not start:" << failure.what << failure.file;
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.setInitialProperties({{QStringLiteral("what"), failure.what}, {QStringLiteral("file"), failure.file}});
+    engine.setInitialProperties(Startup::failureProperties(failure));
     engine.load(QUrl(QStringLiteral("qrc:/Ilvara/app/StartupFailure.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
@@ -56,6 +56,19 @@ void openPreferences(const QString &path)
 
 } // namespace
 
+QVariantMap Startup::failureProperties(const Failure &failure)
+{
+    // Shown before the language may be known: the window's own sentences come
+    // in all three languages, as the language chooser's title does.
+    return { { QStringLiteral("what"), failure.what }, { QStringLiteral("file"), failure.file },
+        { QStringLiteral("heading"), I18n::inEveryLanguage(QStringLiteral("Ilvara could not start.")) },
+        { QStringLiteral("fileNote"),
+            I18n::inEveryLanguage(
+                QStringLiteral("The file below has been left exactly as it was, so it can be copied or repaired.")) },
+        { QStringLiteral("closeText"),
+            I18n::inEveryLanguage(QStringLiteral("Close")).replace(QLatin1Char('\n'), QStringLiteral(" · ")) } };
+}
+
 void Startup::prepareEngine(QQmlEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -78,7 +91,7 @@ std::optional<Failure> Startup::load(const AppServices::Paths &paths)
         Db::instance().handle();
     } catch (const sql::Error &e) {
         return Failure {
-            QStringLiteral("The database on this computer could not be opened: %1").arg(e.message()),
+            t(QStringLiteral("The database on this computer could not be opened: {}"), { e.message() }),
             Db::instance().path()
         };
     } catch (...) {

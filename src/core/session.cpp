@@ -2,6 +2,7 @@
 
 #include <QQmlEngine>
 
+#include "i18n.h"
 #include "app_config.h"
 #include "device_info.h"
 #include "json_values.h"
@@ -139,7 +140,7 @@ QCoro::Task<> Session::_accept(const Json &answer)
 {
     const Json &token = jsonvalues::at(answer, "token");
     if (!token.is_string() || token.get_ref<const std::string &>().empty())
-        throw ApiException(QStringLiteral("The server did not issue a token."), false);
+        throw ApiException(t(QStringLiteral("The server did not issue a token.")), false);
     const QString value = QString::fromStdString(token.get<std::string>());
     // Held only once it is stored: a token the keychain refused would be
     // sent with every request while the till shows nobody signed in.

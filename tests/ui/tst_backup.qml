@@ -65,7 +65,7 @@ Item {
             const confirm = child("restoreConfirm")
             tryCompare(confirm, "opened", true)
             compare(findChild(confirm, "restoreQuestion").text,
-                    "Everything currently on this phone is replaced by " + page.backup.archives[0].name
+                    "Everything currently on this computer is replaced by " + page.backup.archives[0].name
                     + ". The current data is kept aside until the restore finishes, and put back if it fails.")
             mouseClick(findChild(confirm, "restoreYes"))
             tryCompare(confirm, "visible", false)

@@ -287,7 +287,7 @@ Item {
             mouseClick(findChild(page, "messagesTab"))
             tryCompare(page.messageLog, "loading", false)
             verify(findChild(page, "messagesEmpty").visible)
-            compare(findChild(page, "messagesEmpty").text, "No messages sent from this phone yet")
+            compare(findChild(page, "messagesEmpty").text, "No messages sent from this computer yet")
 
             const longBody = "Dear Nimal Perera, our records show Rs. 1,250.00 is still outstanding. ".repeat(6)
             TestSupport.addMessage("94771234567", longBody, "gateway", "sent", "2026-03-01T14:05:09.123")

@@ -106,7 +106,7 @@ Item {
         function test_nothing_saved_yet() {
             show()
             verify(findChild(page, "filesEmpty").visible)
-            compare(findChild(page, "filesEmpty").text, "Nothing saved on this phone yet")
+            compare(findChild(page, "filesEmpty").text, "Nothing saved on this computer yet")
             compare(findChild(page, "folderSize").text, "0 B in Ilvara")
         }
 

@@ -36,7 +36,7 @@ Item {
                 { tag: "offline, three waiting", online: false, waiting: 3, visible: true,
                   text: "Offline — 3 waiting to sync", retry: false },
                 { tag: "offline, nothing waiting", online: false, waiting: 0, visible: true,
-                  text: "Offline — sales are saved on this phone", retry: false },
+                  text: "Offline — sales are saved on this computer", retry: false },
             ]
         }
 

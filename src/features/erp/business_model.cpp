@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QPointer>
 
+#include "value_words.h"
+#include "date_words.h"
 #include "app_config.h"
 #include "clock.h"
 #include "detached.h"
@@ -58,20 +60,20 @@ QPair<QDateTime, QDateTime> BusinessModel::_todayRange()
 
 QString BusinessModel::_day()
 {
-    return QLocale(QLocale::English).toString(Clock::now().date(), QStringLiteral("dddd, d MMMM"));
+    return DateWords::printed(Clock::now().date(), QStringLiteral("dddd, d MMMM"));
 }
 
 QString BusinessModel::dayText() const
 {
-    return _day();
+    return DateWords::shown(Clock::now().date(), QStringLiteral("dddd, d MMMM"));
 }
 
 QString BusinessModel::signedInText() const
 {
     const Session &session = Session::instance();
-    QString text = t(QStringLiteral("Signed in as")) + QLatin1Char(' ') + session.userName();
+    QString text = t(QStringLiteral("Signed in as {}"), { session.userName() });
     if (!session.role().isEmpty())
-        text += QStringLiteral(" · ") + session.role();
+        text += QStringLiteral(" · ") + ValueWords::role(session.role());
     return text;
 }
 
@@ -152,7 +154,7 @@ QCoro::Task<> BusinessModel::_load()
         hasFigures = figures.is_object();
     } catch (const ApiException &failure) {
         error
-            = failure.offline() ? QStringLiteral("Shop-wide figures need a connection.") : failure.message();
+            = failure.offline() ? t(QStringLiteral("Shop-wide figures need a connection.")) : failure.message();
     }
     if (!self)
         co_return;

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <QtDebug>
 
+#include "date_words.h"
 #include "clock.h"
 #include "i18n.h"
 #include "notifier.h"
@@ -50,8 +51,8 @@ void deleteDocument(const SavedDocument &document)
     if (QFileInfo::exists(document.path)) {
         QFile file(document.path);
         if (!file.remove())
-            throw UserError(QStringLiteral("Could not delete %1: %2.")
-                                .arg(QDir::toNativeSeparators(document.path), file.errorString()));
+            throw UserError(t(QStringLiteral("Could not delete {}: {}."),
+                { QDir::toNativeSeparators(document.path), file.errorString() }));
     }
     if (document.id)
         DocumentRepo::instance().forget(*document.id);
@@ -94,7 +95,7 @@ QVariantList FilesModel::documents() const
 
 QString FilesModel::emptyText() const
 {
-    return m_failed ? QString() : t(QStringLiteral("Nothing saved on this phone yet"));
+    return m_failed ? QString() : t(QStringLiteral("Nothing saved on this computer yet"));
 }
 
 void FilesModel::load()
@@ -111,8 +112,7 @@ void FilesModel::load()
         // What was shown stays; the user hears why and can try again.
         m_failed = true;
         Notifier::instance().notify(
-            t(QStringLiteral("The saved files could not be read.")) + QLatin1Char(' ')
-                + userMessage(std::current_exception()),
+            t(QStringLiteral("The saved files could not be read. {}"), { userMessage(std::current_exception()) }),
             t(QStringLiteral("Try again")), [this] { load(); }, this);
     }
     m_loading = false;
@@ -178,5 +178,5 @@ QString FilesModel::sizeLabel(int64_t bytes)
 
 QString FilesModel::whenText(const QDateTime &time)
 {
-    return QLocale::c().toString(time, QStringLiteral("d MMM yyyy, HH:mm"));
+    return DateWords::shown(time, QStringLiteral("d MMM yyyy, HH:mm"));
 }

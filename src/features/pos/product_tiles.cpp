@@ -30,7 +30,7 @@ QString ProductTiles::stockText(const Product &product)
         return QString();
     if (product.stock <= 0)
         return t(QStringLiteral("Out of stock"));
-    return quantityText(product.stock) + QLatin1Char(' ') + t(QStringLiteral("in stock"));
+    return t(QStringLiteral("{} in stock"), { quantityText(product.stock) });
 }
 
 QVariant ProductTiles::data(const QModelIndex &index, int role) const
@@ -54,7 +54,7 @@ QVariant ProductTiles::data(const QModelIndex &index, int role) const
     case OptionsRole: {
         const size_t variants = product->variants().size();
         return variants == 0 ? QString()
-                             : QString::number(variants) + QLatin1Char(' ') + t(QStringLiteral("options"));
+                             : t(QStringLiteral("{} options"), { variants });
     }
     default:
         return {};

@@ -30,8 +30,8 @@ std::optional<QString> saveReceiptPdf(const Sale &sale, bool share)
         const SavedFile file = Docs::instance().receiptPdf(Docs::instance().receiptFor(sale));
         path = file.publicPath.value_or(file.path);
     } catch (...) {
-        Notifier::instance().notify(t(QStringLiteral("Could not save the PDF")) + QStringLiteral(": ")
-            + userMessage(std::current_exception()));
+        Notifier::instance().notify(
+            t(QStringLiteral("Could not save the PDF: {}"), { userMessage(std::current_exception()) }));
         return std::nullopt;
     }
     if (share) {

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QPointer>
 
+#include "value_words.h"
+#include "date_words.h"
 #include "app_config.h"
 #include "detached.h"
 #include "i18n.h"
@@ -107,9 +109,7 @@ qint64 SalesHistoryModel::localIdAt(int row) const
 
 QString SalesHistoryModel::_when(const QDateTime &time)
 {
-    // Made once, shared by every row.
-    static const QLocale english = QLocale::c();
-    return english.toString(time, QStringLiteral("d MMM, HH:mm"));
+    return DateWords::shown(time, QStringLiteral("d MMM, HH:mm"));
 }
 
 QString SalesHistoryModel::subtitle(const Sale &sale)
@@ -118,7 +118,7 @@ QString SalesHistoryModel::subtitle(const Sale &sale)
     QString text = _when(sale.createdAt);
     if (sale.customerName && !sale.customerName->isEmpty())
         text += dot + *sale.customerName;
-    return text + dot + sale.method;
+    return text + dot + ValueWords::paymentMethod(sale.method);
 }
 
 void SalesHistoryModel::_setLoading(bool loading)
