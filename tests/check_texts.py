@@ -27,6 +27,7 @@ CALLS = [
     ("qsTr", re.compile(r"\bqsTr\(")),
     ("t", re.compile(r"(?<![\w.])t\(")),
     ("I18n.tr", re.compile(r"\bI18n\.tr\(")),
+    ("inEveryLanguage", re.compile(r"\binEveryLanguage\(")),
 ]
 DERIVED = re.compile(r"class\s+(\w+)\s*:\s*public\s+(\w+)")
 NAMES_PATTERN = re.compile(r'"[^"\n]*(?:MMM|ddd)[^"\n]*"')

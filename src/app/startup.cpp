@@ -56,17 +56,35 @@ void openPreferences(const QString &path)
 
 } // namespace
 
+namespace {
+
+// The text in English, Sinhala and Tamil, one line each (a line the same as
+// the one before is said once): for what is shown before the language may be
+// known.
+QString inEveryLanguage(const QString &text)
+{
+    QStringList lines { text };
+    for (Lang::Value lang : { Lang::si, Lang::ta }) {
+        const QString line = I18n::lookup(text, lang);
+        if (!line.isEmpty() && !lines.contains(line))
+            lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 QVariantMap Startup::failureProperties(const Failure &failure)
 {
     // Shown before the language may be known: the window's own sentences come
     // in all three languages, as the language chooser's title does.
     return { { QStringLiteral("what"), failure.what }, { QStringLiteral("file"), failure.file },
-        { QStringLiteral("heading"), I18n::inEveryLanguage(QStringLiteral("Ilvara could not start.")) },
+        { QStringLiteral("heading"), inEveryLanguage(QStringLiteral("Ilvara could not start.")) },
         { QStringLiteral("fileNote"),
-            I18n::inEveryLanguage(
+            inEveryLanguage(
                 QStringLiteral("The file below has been left exactly as it was, so it can be copied or repaired.")) },
         { QStringLiteral("closeText"),
-            I18n::inEveryLanguage(QStringLiteral("Close")).replace(QLatin1Char('\n'), QStringLiteral(" · ")) } };
+            inEveryLanguage(QStringLiteral("Close")).replace(QLatin1Char('\n'), QStringLiteral(" · ")) } };
 }
 
 void Startup::prepareEngine(QQmlEngine &engine)

@@ -108,11 +108,6 @@ I18n &I18n::instance()
     return registered.get("I18n");
 }
 
-Lang::Value I18n::lang()
-{
-    return registered.isSet() ? registered.get("I18n").current() : Lang::en;
-}
-
 I18n *I18n::create(QQmlEngine *, QJSEngine *)
 {
     QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
@@ -190,25 +185,9 @@ QTranslator *I18n::translator()
     return m_translator;
 }
 
-QString I18n::inEveryLanguage(const QString &text, const QVariantList &args)
-{
-    QStringList lines;
-    for (Lang::Value lang : { Lang::en, Lang::si, Lang::ta }) {
-        const QString line = translate(text, args, lang);
-        if (!lines.contains(line))
-            lines << line;
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
 QString t(const QString &text, const QVariantList &args)
 {
-    return I18n::translate(text, args, I18n::lang());
-}
-
-QString I18n::translate(const QString &text, const QVariantList &args, Lang::Value lang)
-{
-    QString working = lookup(text, lang);
+    QString working = I18n::lookup(text, I18n::lang());
     if (working.isNull())
         working = text;
     for (const QVariant &arg : args) {

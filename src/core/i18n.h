@@ -36,9 +36,7 @@ public:
     static I18n *create(class QQmlEngine *, class QJSEngine *);
 
     Lang::Value current() const { return m_current; }
-    // English until start-up has made the holder (a failure that early is
-    // told in English).
-    static Lang::Value lang();
+    static Lang::Value lang() { return instance().current(); }
     QString code() const { return Lang::code(m_current); }
 
     void load();
@@ -50,11 +48,6 @@ public:
 
     // The translation of `key` in `lang`, or a null string when there is none.
     static QString lookup(const QString &key, Lang::Value lang);
-    // `t` in a given language.
-    static QString translate(const QString &text, const QVariantList &args, Lang::Value lang);
-    // The text in English, Sinhala and Tamil, one line each: for what is shown
-    // before the language is known.
-    static QString inEveryLanguage(const QString &text, const QVariantList &args = {});
     // Every key of the table, in table order.
     static QStringList keys();
 

@@ -1,5 +1,10 @@
 #include "user_error.h"
 
+// The till's own sentences are translated where the error is made, through the
+// table: UserError(t(QStringLiteral("Could not open {}: {}"), { path, why })).
+// A sentence the server sent is passed as it came. tests/check_texts.py fails
+// on a sentence literal given to an error type without t().
+
 #include <QtDebug>
 
 #include "i18n.h"

@@ -7,9 +7,6 @@
 
 // A failure with a complete sentence for the user, shown as it is. Every error
 // a cashier may read derives from it (ApiException, PrinterException, …).
-// The till's own sentences are translated where the error is made, through
-// the table: UserError(t(QStringLiteral("Could not open {}: {}"), { path, why })).
-// A sentence the server sent is passed as it came.
 class UserError : public std::runtime_error {
 public:
     explicit UserError(const QString &message)

@@ -299,10 +299,10 @@ Item {
             tryCompare(messages, "count", 4)
             verify(!findChild(page, "messagesEmpty").visible)
             const expected = [
-                { phone: "94774444444", icon: "cloud", failed: true, time: "03-04T10:00" },
-                { phone: "94773333333", icon: "chat", failed: true, time: "03-03T09:15" },
-                { phone: "94772222222", icon: "sim", failed: false, time: "03-02T08:30" },
-                { phone: "94771234567", icon: "cloud", failed: false, time: "03-01T14:05" },
+                { phone: "94774444444", icon: "cloud", failed: true, time: "4 Mar, 10:00" },
+                { phone: "94773333333", icon: "chat", failed: true, time: "3 Mar, 09:15" },
+                { phone: "94772222222", icon: "sim", failed: false, time: "2 Mar, 08:30" },
+                { phone: "94771234567", icon: "cloud", failed: false, time: "1 Mar, 14:05" },
             ]
             for (let i = 0; i < expected.length; ++i) {
                 const item = messages.itemAtIndex(i)

@@ -87,7 +87,7 @@ Item {
             return [
                 { tag: "three unsynced sales", count: 3, outbox: "3 sales waiting to sync",
                   warning: "3 sales have not synced yet",
-                  text: "3 sales have not reached the server. They stay on this phone and will sync when somebody signs back in — but if the app is uninstalled first, they are gone." },
+                  text: "3 sales have not reached the server. They stay on this computer and will sync when somebody signs back in — but if the app is uninstalled first, they are gone." },
                 { tag: "everything synced", count: 0, outbox: "Everything has synced", warning: "",
                   text: "You will need your password or PIN to sign back in." },
             ]

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
+#include <QRegularExpression>
 #include <QVariantMap>
 #include <QtDebug>
 
@@ -86,7 +86,7 @@ QVariantList FilesModel::documents() const
     for (const SavedDocument &document : m_documents)
         rows.append(QVariantMap {
             { QStringLiteral("icon"), iconFor(document.kind) },
-            { QStringLiteral("title"), document.title },
+            { QStringLiteral("title"), titleText(document) },
             { QStringLiteral("subtitle"),
                 whenText(document.createdAt) + QStringLiteral(" · ") + sizeLabel(document.bytes) },
         });
@@ -174,6 +174,27 @@ QString FilesModel::sizeLabel(int64_t bytes)
     if (bytes > 1048575)
         return QString::number(double(bytes) / 1024 / 1024, 'f', 1) + QStringLiteral(" MB");
     return QString::number(std::llround(double(bytes) / 1024)) + QStringLiteral(" KB");
+}
+
+QString FilesModel::titleText(const SavedDocument &document)
+{
+    // The titles are stored in English, as the documents themselves are.
+    static const QRegularExpression dayEnd(QStringLiteral("^Day end · .+$"));
+    static const QRegularExpression sales(
+        QStringLiteral("^Sales (\\d{4}-\\d\\d-\\d\\d) to (\\d{4}-\\d\\d-\\d\\d)( \\((?:CSV|Excel)\\))$"));
+    static const QRegularExpression named(QStringLiteral("^(Stock on hand|Customer dues)( \\((?:CSV|Excel)\\))$"));
+    static const QRegularExpression backup(QStringLiteral("^Backup · (.+)$"));
+    const QString &title = document.title;
+    if (document.kind == QLatin1String("report") && dayEnd.match(title).hasMatch())
+        return t(QStringLiteral("Day end")) + QStringLiteral(" · ")
+            + DateWords::shown(document.createdAt.date(), QStringLiteral("dddd, d MMMM"));
+    if (const QRegularExpressionMatch m = sales.match(title); m.hasMatch())
+        return t(QStringLiteral("Sales {} to {}"), { m.captured(1), m.captured(2) }) + m.captured(3);
+    if (const QRegularExpressionMatch m = named.match(title); m.hasMatch())
+        return t(m.captured(1)) + m.captured(2);
+    if (const QRegularExpressionMatch m = backup.match(title); document.kind == QLatin1String("backup") && m.hasMatch())
+        return t(QStringLiteral("Backup")) + QStringLiteral(" · ") + m.captured(1);
+    return title;
 }
 
 QString FilesModel::whenText(const QDateTime &time)
