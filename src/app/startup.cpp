@@ -56,7 +56,8 @@ void openPreferences(const QString &path)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // The text in English, Sinhala and Tamil, one line each (a line the same as
 // the one before is said once): for what is shown before the language may be
@@ -81,8 +82,8 @@ QVariantMap Startup::failureProperties(const Failure &failure)
     return { { QStringLiteral("what"), failure.what }, { QStringLiteral("file"), failure.file },
         { QStringLiteral("heading"), inEveryLanguage(QStringLiteral("Ilvara could not start.")) },
         { QStringLiteral("fileNote"),
-            inEveryLanguage(
-                QStringLiteral("The file below has been left exactly as it was, so it can be copied or repaired.")) },
+            inEveryLanguage(QStringLiteral(
+                "The file below has been left exactly as it was, so it can be copied or repaired.")) },
         { QStringLiteral("closeText"),
             inEveryLanguage(QStringLiteral("Close")).replace(QLatin1Char('\n'), QStringLiteral(" · ")) } };
 }
@@ -108,10 +109,9 @@ std::optional<Failure> Startup::load(const AppServices::Paths &paths)
         syncWait(Session::instance().restore());
         Db::instance().handle();
     } catch (const sql::Error &e) {
-        return Failure {
-            t(QStringLiteral("The database on this computer could not be opened: {}"), { e.message() }),
-            Db::instance().path()
-        };
+        return Failure { t(QStringLiteral("The database on this computer could not be opened: {}"),
+                             { e.message() }),
+            Db::instance().path() };
     } catch (...) {
         return Failure { userMessage(std::current_exception()), QString() };
     }

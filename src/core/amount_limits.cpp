@@ -12,7 +12,8 @@ namespace limits
 void checkAmount(int64_t cents)
 {
     if (cents > kMaxCents || cents < -kMaxCents)
-        throw UserError(t(QStringLiteral("That amount is too large: the till takes at most 1,000,000,000.00.")));
+        throw UserError(
+            t(QStringLiteral("That amount is too large: the till takes at most 1,000,000,000.00.")));
 }
 
 void checkQty(double qty)

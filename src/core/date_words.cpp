@@ -4,7 +4,8 @@
 
 #include "i18n.h"
 
-namespace {
+namespace
+{
 
 const char *const kMonths[] = { "January", "February", "March", "April", "May", "June", "July", "August",
     "September", "October", "November", "December" };

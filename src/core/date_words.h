@@ -7,7 +7,8 @@
 // language (from the translation table, so Sri Lankan spellings are used),
 // figures in Western digits. Patterns are QDateTime's ("dddd, d MMMM",
 // "d MMM, HH:mm").
-namespace DateWords {
+namespace DateWords
+{
 
 // For screens: names in the current language.
 QString shown(const QDateTime &time, const QString &pattern);

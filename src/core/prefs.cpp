@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "i18n.h"
 #include "clock.h"
+#include "i18n.h"
 #include "service_slot.h"
 #include "user_error.h"
 
@@ -276,9 +276,10 @@ void Prefs::_ensureWritable() const
 {
     _ensureOpen();
     if (d->unreadable)
-        throw UserError(t(QStringLiteral("The settings were not saved: the settings file {} could not be read, so "
-                                         "it is left as it is."),
-            { QDir::toNativeSeparators(d->path) }));
+        throw UserError(
+            t(QStringLiteral("The settings were not saved: the settings file {} could not be read, so "
+                             "it is left as it is."),
+                { QDir::toNativeSeparators(d->path) }));
 }
 
 Prefs::Batch::Batch(Prefs &prefs)

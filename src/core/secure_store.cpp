@@ -17,10 +17,12 @@ QString failure(const QKeychain::Job &job)
     switch (job.error()) {
     case QKeychain::AccessDenied:
     case QKeychain::AccessDeniedByUser:
-        return t(QStringLiteral("The system keychain refused access to Ilvara's secrets: {}"), { job.errorString() });
+        return t(QStringLiteral("The system keychain refused access to Ilvara's secrets: {}"),
+            { job.errorString() });
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
-        return t(QStringLiteral("No system keychain is available to keep Ilvara's secrets: {}"), { job.errorString() });
+        return t(QStringLiteral("No system keychain is available to keep Ilvara's secrets: {}"),
+            { job.errorString() });
     default:
         return t(QStringLiteral("The system keychain could not be used: {}"), { job.errorString() });
     }

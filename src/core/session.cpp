@@ -2,9 +2,9 @@
 
 #include <QQmlEngine>
 
-#include "i18n.h"
 #include "app_config.h"
 #include "device_info.h"
+#include "i18n.h"
 #include "json_values.h"
 #include "network/api.h"
 #include "prefs.h"

@@ -4,9 +4,11 @@
 
 #include "i18n.h"
 
-namespace {
+namespace
+{
 
-template <size_t N> QString wordFor(const QString &value, const std::pair<const char *, const char *> (&words)[N])
+template <size_t N>
+QString wordFor(const QString &value, const std::pair<const char *, const char *> (&words)[N])
 {
     for (const auto &[stored, word] : words) {
         if (value.compare(QLatin1String(stored), Qt::CaseInsensitive) == 0)
@@ -19,28 +21,29 @@ template <size_t N> QString wordFor(const QString &value, const std::pair<const 
 
 QString ValueWords::paymentMethod(const QString &method)
 {
-    static const std::pair<const char *, const char *> words[] = {
-        { "cash", "Cash" }, { "card", "Card" }, { "credit", "Account" } };
+    static const std::pair<const char *, const char *> words[]
+        = { { "cash", "Cash" }, { "card", "Card" }, { "credit", "Account" } };
     return wordFor(method, words);
 }
 
 QString ValueWords::role(const QString &role)
 {
-    static const std::pair<const char *, const char *> words[] = {
-        { "owner", "Owner" }, { "cashier", "Cashier" }, { "manager", "Manager" } };
+    static const std::pair<const char *, const char *> words[]
+        = { { "owner", "Owner" }, { "cashier", "Cashier" }, { "manager", "Manager" } };
     return wordFor(role, words);
 }
 
 QString ValueWords::outboxKind(const QString &kind)
 {
-    static const std::pair<const char *, const char *> words[] = { { "sale", "Sale" }, { "customer", "Customer" },
-        { "sms", "SMS" }, { "attendance", "Attendance" }, { "quotation", "Quotation" } };
+    static const std::pair<const char *, const char *> words[]
+        = { { "sale", "Sale" }, { "customer", "Customer" }, { "sms", "SMS" }, { "attendance", "Attendance" },
+              { "quotation", "Quotation" } };
     return wordFor(kind, words);
 }
 
 QString ValueWords::documentKind(const QString &kind)
 {
-    static const std::pair<const char *, const char *> words[] = {
-        { "receipt", "Receipt" }, { "invoice", "Invoice" }, { "report", "Report" }, { "backup", "Backup" } };
+    static const std::pair<const char *, const char *> words[] = { { "receipt", "Receipt" },
+        { "invoice", "Invoice" }, { "report", "Report" }, { "backup", "Backup" } };
     return wordFor(kind, words);
 }

@@ -4,7 +4,8 @@
 
 // Stored and server values shown as words of the screen's language. A value
 // these do not know is shown as it is.
-namespace ValueWords {
+namespace ValueWords
+{
 
 // "cash", "card", "credit".
 QString paymentMethod(const QString &method);

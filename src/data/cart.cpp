@@ -4,9 +4,9 @@
 
 #include <QUuid>
 
-#include "i18n.h"
 #include "amount_limits.h"
 #include "clock.h"
+#include "i18n.h"
 #include "json_values.h"
 #include "money.h"
 #include "session.h"
@@ -114,8 +114,8 @@ void Cart::_withinBounds(const std::function<void()> &change)
             m_items = items;
             m_billDiscountCents = billDiscount;
             m_tipCents = tip;
-            throw UserError(
-                t(QStringLiteral("That bill is too large: the till takes at most 1,000,000,000.00 on one bill.")));
+            throw UserError(t(QStringLiteral(
+                "That bill is too large: the till takes at most 1,000,000,000.00 on one bill.")));
         }
     }
 }

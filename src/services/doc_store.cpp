@@ -20,7 +20,8 @@ constexpr int64_t kKeepSeconds = 120LL * 86400;
 QString makeFolder(const QString &path)
 {
     if (!QDir().mkpath(path))
-        throw UserError(t(QStringLiteral("Could not create the folder {}."), { QDir::toNativeSeparators(path) }));
+        throw UserError(
+            t(QStringLiteral("Could not create the folder {}."), { QDir::toNativeSeparators(path) }));
     return path;
 }
 
@@ -96,7 +97,8 @@ SavedFile DocStore::save(const QByteArray &bytes, const QString &fileName, const
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw UserError(t(QStringLiteral("Could not write {}: {}."), { QDir::toNativeSeparators(path), reason }));
+        throw UserError(
+            t(QStringLiteral("Could not write {}: {}."), { QDir::toNativeSeparators(path), reason }));
     }
 
     // A public copy in the shared Downloads folder is only made where the
@@ -116,14 +118,16 @@ void DocStore::share(const QString &path, const QString &subject, const QString 
 {
     FileSharing &sharing = FileSharing::instance();
     if (!sharing.shareFile(path, subject, text))
-        throw UserError(t(QStringLiteral("Could not share {}: {}"), { QDir::toNativeSeparators(path), sharing.errorString() }));
+        throw UserError(t(QStringLiteral("Could not share {}: {}"),
+            { QDir::toNativeSeparators(path), sharing.errorString() }));
 }
 
 void DocStore::open(const QString &path)
 {
     FileSharing &sharing = FileSharing::instance();
     if (!sharing.openFile(path))
-        throw UserError(t(QStringLiteral("Could not open {}: {}"), { QDir::toNativeSeparators(path), sharing.errorString() }));
+        throw UserError(t(QStringLiteral("Could not open {}: {}"),
+            { QDir::toNativeSeparators(path), sharing.errorString() }));
 }
 
 int DocStore::prune(const QDateTime &now)
@@ -149,7 +153,8 @@ int64_t DocStore::folderBytes()
 {
     const QString root = appFolder();
     if (!QFileInfo(root).isReadable())
-        throw UserError(t(QStringLiteral("Could not read the folder {}."), { QDir::toNativeSeparators(root) }));
+        throw UserError(
+            t(QStringLiteral("Could not read the folder {}."), { QDir::toNativeSeparators(root) }));
     int64_t total = 0;
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (it.hasNext()) {

@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <xlsxwriter.h>
 
-#include "i18n.h"
 #include "app_config.h"
 #include "doc_store.h"
+#include "i18n.h"
 #include "local_time.h"
 #include "money.h"
 #include "repo/catalog_repo.h"
@@ -304,13 +304,15 @@ QByteArray Exports::excelBytes(const QStringList &headers, const QList<QVariantL
     options.tmpdir = workFolder.data();
     lxw_workbook *workbook = workbook_new_opt(path.constData(), &options);
     if (!workbook)
-        throw UserError(t(QStringLiteral("Could not make the spreadsheet: the workbook could not be started.")));
+        throw UserError(
+            t(QStringLiteral("Could not make the spreadsheet: the workbook could not be started.")));
 
     try {
         // A new workbook has no sheets: adding this one leaves exactly one.
         lxw_worksheet *sheet = workbook_add_worksheet(workbook, _sheetName(title).toUtf8().constData());
         if (!sheet)
-            throw UserError(t(QStringLiteral("Could not make the spreadsheet: \"{}\" cannot name a sheet."), { title }));
+            throw UserError(
+                t(QStringLiteral("Could not make the spreadsheet: \"{}\" cannot name a sheet."), { title }));
         lxw_format *bold = workbook_add_format(workbook);
         format_set_bold(bold);
 
@@ -340,7 +342,8 @@ QByteArray Exports::excelBytes(const QStringList &headers, const QList<QVariantL
     if (!file.exists())
         return QByteArray();
     if (!file.open(QIODevice::ReadOnly))
-        throw UserError(t(QStringLiteral("Could not read the spreadsheet back: {}."), { file.errorString() }));
+        throw UserError(
+            t(QStringLiteral("Could not read the spreadsheet back: {}."), { file.errorString() }));
     return file.readAll();
 }
 

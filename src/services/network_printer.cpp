@@ -19,8 +19,7 @@ PrinterException failure(const QTcpSocket &socket, const QString &host, int port
         return PrinterException(
             t(QStringLiteral("No answer from {}:{}. Same WiFi as the printer?"), { host, port }));
     default:
-        return PrinterException(
-            t(QStringLiteral("Network printer error: {}"), { socket.errorString() }));
+        return PrinterException(t(QStringLiteral("Network printer error: {}"), { socket.errorString() }));
     }
 }
 

@@ -26,7 +26,8 @@ PdfBarcode::PdfBarcode(const QString &text)
     if (result < ZINT_ERROR)
         ZBarcode_Buffer_Vector(symbol.get(), 0);
     if (result >= ZINT_ERROR || !symbol->vector)
-        throw UserError(t(QStringLiteral("The reference {} cannot be written as a barcode ({})."), { text, QString::fromUtf8(symbol->errtxt) }));
+        throw UserError(t(QStringLiteral("The reference {} cannot be written as a barcode ({})."),
+            { text, QString::fromUtf8(symbol->errtxt) }));
 
     const double scale = symbol->width > 0 ? double(symbol->vector->width) / symbol->width : 1.0;
     for (const zint_vector_rect *rect = symbol->vector->rectangles; rect; rect = rect->next)

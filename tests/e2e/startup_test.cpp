@@ -52,7 +52,8 @@ TEST_F(StartupTest, ASettingsFileThatCannotBeReadStopsTheStartAndIsKept)
 // English, Sinhala and Tamil; what failed comes as it was told.
 TEST(StartupFailureWindow, SaysItsSentencesInAllThreeLanguages)
 {
-    const QVariantMap shown = Startup::failureProperties({ QStringLiteral("Disk full."), QStringLiteral("/x/ilvara.db") });
+    const QVariantMap shown
+        = Startup::failureProperties({ QStringLiteral("Disk full."), QStringLiteral("/x/ilvara.db") });
     EXPECT_EQ(shown.value("what"), "Disk full.");
     EXPECT_EQ(shown.value("file"), "/x/ilvara.db");
     EXPECT_EQ(shown.value("heading").toString(),

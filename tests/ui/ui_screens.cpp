@@ -18,9 +18,9 @@
 #include "services/printer_config.h"
 #include "session.h"
 #include "shop_type.h"
+#include "startup.h"
 #include "sync.h"
 #include "sync_wait.h"
-#include "startup.h"
 #include "ui_support.h"
 
 namespace {
@@ -502,8 +502,8 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     support.prepareEngine(engine);
     engine.setInitialProperties(Startup::failureProperties(
-        {QStringLiteral("The database on this computer could not be opened: file is not a database"),
-         QStringLiteral("/home/cashier/.local/share/Ilvara/databases/ilvara.db")}));
+        { QStringLiteral("The database on this computer could not be opened: file is not a database"),
+            QStringLiteral("/home/cashier/.local/share/Ilvara/databases/ilvara.db") }));
     engine.load(QUrl(QStringLiteral("qrc:/Ilvara/app/StartupFailure.qml")));
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)))
         save(window, folder, QStringLiteral("startup-failure"));

@@ -12,9 +12,9 @@
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "i18n.h"
 #include "app_config.h"
 #include "connectivity.h"
+#include "i18n.h"
 #include "service_slot.h"
 
 namespace {
@@ -106,11 +106,16 @@ QString Api::_messageFrom(const Json &payload, int status)
         }
     }
     switch (status) {
-    case 403: return t(QStringLiteral("You do not have permission to do that."));
-    case 404: return t(QStringLiteral("That is not available on this server."));
-    case 419: return t(QStringLiteral("The session expired. Try again."));
-    case 422: return t(QStringLiteral("Some details were not accepted."));
-    case 429: return t(QStringLiteral("Too many attempts. Wait a moment."));
+    case 403:
+        return t(QStringLiteral("You do not have permission to do that."));
+    case 404:
+        return t(QStringLiteral("That is not available on this server."));
+    case 419:
+        return t(QStringLiteral("The session expired. Try again."));
+    case 422:
+        return t(QStringLiteral("Some details were not accepted."));
+    case 429:
+        return t(QStringLiteral("Too many attempts. Wait a moment."));
     default: break;
     }
     if (status < 500)
@@ -211,8 +216,8 @@ QCoro::Task<Api::Json> Api::_send(Verb verb, QNetworkRequest request, QByteArray
                                    { reply->errorString() }),
                 true);
         default:
-            throw ApiException(t(QStringLiteral("The connection to the server failed: {}"), { reply->errorString() }),
-                true);
+            throw ApiException(
+                t(QStringLiteral("The connection to the server failed: {}"), { reply->errorString() }), true);
         }
     }
 

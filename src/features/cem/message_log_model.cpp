@@ -2,8 +2,8 @@
 
 #include <QVariantMap>
 
-#include "local_time.h"
 #include "date_words.h"
+#include "local_time.h"
 #include "notifier.h"
 #include "services/sms.h"
 #include "user_error.h"

@@ -5,10 +5,9 @@
 #include <QLocale>
 #include <QPointer>
 
-#include "value_words.h"
-#include "date_words.h"
 #include "app_config.h"
 #include "clock.h"
+#include "date_words.h"
 #include "detached.h"
 #include "i18n.h"
 #include "json_values.h"
@@ -23,6 +22,7 @@
 #include "services/thermal_printer.h"
 #include "session.h"
 #include "user_error.h"
+#include "value_words.h"
 
 namespace
 {
@@ -153,8 +153,8 @@ QCoro::Task<> BusinessModel::_load()
         figures = co_await Api::instance().get(QStringLiteral("/pos/dashboard"));
         hasFigures = figures.is_object();
     } catch (const ApiException &failure) {
-        error
-            = failure.offline() ? t(QStringLiteral("Shop-wide figures need a connection.")) : failure.message();
+        error = failure.offline() ? t(QStringLiteral("Shop-wide figures need a connection."))
+                                  : failure.message();
     }
     if (!self)
         co_return;

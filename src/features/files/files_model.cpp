@@ -10,8 +10,8 @@
 #include <QVariantMap>
 #include <QtDebug>
 
-#include "date_words.h"
 #include "clock.h"
+#include "date_words.h"
 #include "i18n.h"
 #include "notifier.h"
 #include "repo/document_repo.h"
@@ -112,7 +112,8 @@ void FilesModel::load()
         // What was shown stays; the user hears why and can try again.
         m_failed = true;
         Notifier::instance().notify(
-            t(QStringLiteral("The saved files could not be read. {}"), { userMessage(std::current_exception()) }),
+            t(QStringLiteral("The saved files could not be read. {}"),
+                { userMessage(std::current_exception()) }),
             t(QStringLiteral("Try again")), [this] { load(); }, this);
     }
     m_loading = false;
@@ -182,7 +183,8 @@ QString FilesModel::titleText(const SavedDocument &document)
     static const QRegularExpression dayEnd(QStringLiteral("^Day end · .+$"));
     static const QRegularExpression sales(
         QStringLiteral("^Sales (\\d{4}-\\d\\d-\\d\\d) to (\\d{4}-\\d\\d-\\d\\d)( \\((?:CSV|Excel)\\))$"));
-    static const QRegularExpression named(QStringLiteral("^(Stock on hand|Customer dues)( \\((?:CSV|Excel)\\))$"));
+    static const QRegularExpression named(
+        QStringLiteral("^(Stock on hand|Customer dues)( \\((?:CSV|Excel)\\))$"));
     static const QRegularExpression backup(QStringLiteral("^Backup · (.+)$"));
     const QString &title = document.title;
     if (document.kind == QLatin1String("report") && dayEnd.match(title).hasMatch())
@@ -192,7 +194,8 @@ QString FilesModel::titleText(const SavedDocument &document)
         return t(QStringLiteral("Sales {} to {}"), { m.captured(1), m.captured(2) }) + m.captured(3);
     if (const QRegularExpressionMatch m = named.match(title); m.hasMatch())
         return t(m.captured(1)) + m.captured(2);
-    if (const QRegularExpressionMatch m = backup.match(title); document.kind == QLatin1String("backup") && m.hasMatch())
+    if (const QRegularExpressionMatch m = backup.match(title);
+        document.kind == QLatin1String("backup") && m.hasMatch())
         return t(QStringLiteral("Backup")) + QStringLiteral(" · ") + m.captured(1);
     return title;
 }

@@ -289,8 +289,7 @@ QCoro::Task<> CheckoutModel::_sendToKitchen()
     for (const SaleItem &item : m_cart->items())
         lines.append(ReceiptLine { item.name, item.qty, QString(), QString() });
     const std::optional<QString> table = m_cart->table();
-    const QString subtitle
-        = table ? t(QStringLiteral("Table {}"), { *table }) : t(QStringLiteral("Order"));
+    const QString subtitle = table ? t(QStringLiteral("Table {}"), { *table }) : t(QStringLiteral("Order"));
     try {
         co_await ThermalPrinter::instance().printKitchenTicket(
             lines, m_cart->note(), subtitle, t(QStringLiteral("Kitchen ticket")), table);

@@ -36,7 +36,8 @@ std::optional<QString> saveReceiptPdf(const Sale &sale, bool share)
     }
     if (share) {
         tellingFailures([&] {
-            DocStore::instance().share(path, QString(), QStringLiteral("Receipt ") + sale.reference());
+            DocStore::instance().share(
+                path, QString(), t(QStringLiteral("Receipt {}"), { sale.reference() }));
         });
     } else {
         Notifier::instance().notify(

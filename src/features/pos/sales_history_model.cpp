@@ -5,15 +5,15 @@
 #include <QLocale>
 #include <QPointer>
 
-#include "value_words.h"
-#include "date_words.h"
 #include "app_config.h"
+#include "date_words.h"
 #include "detached.h"
 #include "i18n.h"
 #include "notifier.h"
 #include "repo/sales_repo.h"
 #include "sync.h"
 #include "user_error.h"
+#include "value_words.h"
 
 SalesHistoryModel::SalesHistoryModel(QObject *parent)
     : QAbstractListModel(parent)

@@ -42,7 +42,8 @@ QString TablesModel::footerText() const
     int64_t sum = 0;
     for (const HeldOrder &order : m_orders)
         sum += order.totalCents;
-    return t(tables() ? QStringLiteral("{} open") : QStringLiteral("{} on hold"), { qlonglong(m_orders.size()) })
+    return t(tables() ? QStringLiteral("{} open") : QStringLiteral("{} on hold"),
+               { qlonglong(m_orders.size()) })
         + QStringLiteral("  ·  ") + AppConfig::formatMoney(sum);
 }
 

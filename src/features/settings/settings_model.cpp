@@ -56,7 +56,8 @@ QString SettingsModel::userTitle() const
 QString SettingsModel::accountLine() const
 {
     const QString role = Session::instance().role();
-    return AppConfig::businessName() + (role.isEmpty() ? QString() : QStringLiteral(" · ") + ValueWords::role(role));
+    return AppConfig::businessName()
+        + (role.isEmpty() ? QString() : QStringLiteral(" · ") + ValueWords::role(role));
 }
 
 QString SettingsModel::serverAddress() const
@@ -131,8 +132,9 @@ QString SettingsModel::signOutText() const
 {
     if (m_unsynced == 0)
         return t(QStringLiteral("You will need your password or PIN to sign back in."));
-    return t(QStringLiteral("{} sales have not reached the server. They stay on this computer and will sync when "
-                            "somebody signs back in — but if the app is uninstalled first, they are gone."),
+    return t(
+        QStringLiteral("{} sales have not reached the server. They stay on this computer and will sync when "
+                       "somebody signs back in — but if the app is uninstalled first, they are gone."),
         { qlonglong(m_unsynced) });
 }
 
@@ -192,8 +194,8 @@ QVariantList SettingsModel::stuckItems() const
             const QString error = row.value(QStringLiteral("last_error")).toString();
             items.append(QVariantMap {
                 { QStringLiteral("title"),
-                    ValueWords::outboxKind(row.value(QStringLiteral("kind")).toString()) + QStringLiteral(" · ")
-                        + row.value(QStringLiteral("ref")).toString() },
+                    ValueWords::outboxKind(row.value(QStringLiteral("kind")).toString())
+                        + QStringLiteral(" · ") + row.value(QStringLiteral("ref")).toString() },
                 { QStringLiteral("detail"), error.isEmpty() ? t(QStringLiteral("Unknown")) : error },
             });
         }

@@ -248,7 +248,8 @@ QByteArray Generator::_encode(const QString &text) const
         const char16_t unit = c.unicode();
         if (unit > 0xff)
             throw PrinterException(
-                t(QStringLiteral("The text \"{}\" has characters the receipt printer cannot print."), { text }));
+                t(QStringLiteral("The text \"{}\" has characters the receipt printer cannot print."),
+                    { text }));
         // Control characters would be taken as printer commands: print a space instead.
         if (unit < 0x20 || (unit >= 0x7f && unit < 0xa0))
             out.append(' ');

@@ -9,9 +9,11 @@
 #include "support/temp_dir.h"
 #include "value_words.h"
 
-namespace {
+namespace
+{
 
-class WordsOnScreen : public TempDirTest {
+class WordsOnScreen : public TempDirTest
+{
 protected:
     void SetUp() override { Prefs::instance().open(pathOf("prefs.json")); }
     void TearDown() override { I18n::instance().set(Lang::en); }
@@ -76,13 +78,15 @@ TEST_F(WordsOnScreen, EveryDayAndMonthNameHasARow)
     for (int month = 1; month <= 12; ++month)
         for (Lang::Value lang : { Lang::si, Lang::ta }) {
             I18n::instance().set(lang);
-            EXPECT_FALSE(DateWords::shown(QDate(2025, month, 1), "MMMM").contains(QRegularExpression("[A-Za-z]")))
+            EXPECT_FALSE(
+                DateWords::shown(QDate(2025, month, 1), "MMMM").contains(QRegularExpression("[A-Za-z]")))
                 << month;
         }
     for (int day = 1; day <= 7; ++day)
         for (Lang::Value lang : { Lang::si, Lang::ta }) {
             I18n::instance().set(lang);
-            EXPECT_FALSE(DateWords::shown(QDate(2025, 3, 2 + day), "dddd").contains(QRegularExpression("[A-Za-z]")))
+            EXPECT_FALSE(
+                DateWords::shown(QDate(2025, 3, 2 + day), "dddd").contains(QRegularExpression("[A-Za-z]")))
                 << day;
         }
 }

@@ -70,7 +70,7 @@ TEST_F(Translations, FillsPlaceholdersInOrder)
 {
     EXPECT_EQ(t("{} h {} min", {2, 5}), "2 h 5 min");
     I18n::instance().set(Lang::ta);
-    EXPECT_EQ(t("{} h {} min", {2, 5}), "2 மணிநேரம் 5 நிமிடம்");
+    EXPECT_EQ(t("{} h {} min", { 2, 5 }), "2 மணிநேரம் 5 நிமிடம்");
     I18n::instance().set(Lang::si);
     EXPECT_EQ(t("{} h {} min", {2, 5}), "පැය 2 මිනිත්තු 5");
 }
@@ -102,7 +102,7 @@ TEST_F(Translations, UnknownKeysStayEnglishInEveryLanguage)
 {
     I18n::instance().set(Lang::si);
     EXPECT_EQ(t("Not in the table"), "Not in the table");
-    EXPECT_EQ(t("Not in the table either {}", {3}), "Not in the table either 3");
+    EXPECT_EQ(t("Not in the table either {}", { 3 }), "Not in the table either 3");
 }
 
 TEST_F(Translations, LanguageIsStoredObservedAndRestored)
@@ -148,9 +148,9 @@ TEST_F(Translations, CountsSitInsideTheSentence)
     };
     for (const auto &[key, arg, si, ta] : rows) {
         I18n::instance().set(Lang::si);
-        EXPECT_EQ(t(QString::fromUtf8(key), {arg}), QString::fromUtf8(si)) << key;
+        EXPECT_EQ(t(QString::fromUtf8(key), { arg }), QString::fromUtf8(si)) << key;
         I18n::instance().set(Lang::ta);
-        EXPECT_EQ(t(QString::fromUtf8(key), {arg}), QString::fromUtf8(ta)) << key;
+        EXPECT_EQ(t(QString::fromUtf8(key), { arg }), QString::fromUtf8(ta)) << key;
     }
 }
 
