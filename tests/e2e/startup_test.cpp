@@ -54,8 +54,8 @@ TEST(StartupFailureWindow, SaysItsSentencesInAllThreeLanguages)
 {
     const QVariantMap shown
         = Startup::failureProperties({ QStringLiteral("Disk full."), QStringLiteral("/x/ilvara.db") });
-    EXPECT_EQ(shown.value("what"), "Disk full.");
-    EXPECT_EQ(shown.value("file"), "/x/ilvara.db");
+    EXPECT_EQ(shown.value("what").toString(), "Disk full.");
+    EXPECT_EQ(shown.value("file").toString(), "/x/ilvara.db");
     EXPECT_EQ(shown.value("heading").toString(),
         QStringLiteral("Ilvara could not start.\nIlvara ආරම්භ කළ නොහැකි විය.\nIlvara ஐத் தொடங்க முடியவில்லை."));
     EXPECT_EQ(shown.value("fileNote").toString().split('\n').size(), 3);

@@ -17,6 +17,7 @@
 #include "repo/document_repo.h"
 #include "services/doc_store.h"
 #include "user_error.h"
+#include "value_words.h"
 
 namespace
 {
@@ -196,7 +197,7 @@ QString FilesModel::titleText(const SavedDocument &document)
         return t(m.captured(1)) + m.captured(2);
     if (const QRegularExpressionMatch m = backup.match(title);
         document.kind == QLatin1String("backup") && m.hasMatch())
-        return t(QStringLiteral("Backup")) + QStringLiteral(" · ") + m.captured(1);
+        return ValueWords::documentKind(document.kind) + QStringLiteral(" · ") + m.captured(1);
     return title;
 }
 

@@ -53,7 +53,7 @@ QVariant ProductTiles::data(const QModelIndex &index, int role) const
         return product->trackStock && product->stock <= 0;
     case OptionsRole: {
         const size_t variants = product->variants().size();
-        return variants == 0 ? QString() : t(QStringLiteral("{} options"), { variants });
+        return variants == 0 ? QString() : t(QStringLiteral("{} options"), { qulonglong(variants) });
     }
     default:
         return {};

@@ -71,7 +71,7 @@ QVariantList TablesModel::orders() const
         tiles.append(QVariantMap {
             { QStringLiteral("label"), order.label },
             { QStringLiteral("seats"),
-                order.seats ? t(QStringLiteral("{} seats"), { *order.seats }) : QString() },
+                order.seats ? t(QStringLiteral("{} seats"), { qlonglong(*order.seats) }) : QString() },
             { QStringLiteral("total"), AppConfig::formatMoney(order.totalCents) },
             { QStringLiteral("age"), ageText(openFor) },
             { QStringLiteral("level"), int(level(openFor)) },

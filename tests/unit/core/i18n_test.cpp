@@ -140,17 +140,17 @@ TEST_F(Translations, QsTrIsServedFromTheSameTable)
 // figure where Sinhala and Tamil put it.
 TEST_F(Translations, CountsSitInsideTheSentence)
 {
-    const std::tuple<const char *, QVariant, const char *, const char *> rows[] = {
-        { "{} items", 3, "අයිතම 3", "3 பொருட்கள்" },
+    const std::tuple<const char *, const char *, const char *, const char *> rows[] = {
+        { "{} items", "3", "අයිතම 3", "3 பொருட்கள்" },
         { "Take {}", "Rs. 500.00", "Rs. 500.00 ලබා ගන්න", "Rs. 500.00 பெறு" },
-        { "Remind {}", 3, "3 දෙනෙකුට මතක් කරන්න", "3 பேருக்கு நினைவூட்டு" },
-        { "{} waiting to sync", 4, "සමමුහුර්ත වීමට 4ක් රැඳී ඇත", "4 ஒத்திசைக்கக் காத்திருக்கின்றன" },
+        { "Remind {}", "3", "3 දෙනෙකුට මතක් කරන්න", "3 பேருக்கு நினைவூட்டு" },
+        { "{} waiting to sync", "4", "සමමුහුර්ත වීමට 4ක් රැඳී ඇත", "4 ஒத்திசைக்கக் காத்திருக்கின்றன" },
     };
     for (const auto &[key, arg, si, ta] : rows) {
         I18n::instance().set(Lang::si);
-        EXPECT_EQ(t(QString::fromUtf8(key), { arg }), QString::fromUtf8(si)) << key;
+        EXPECT_EQ(t(QString::fromUtf8(key), { QString::fromUtf8(arg) }), QString::fromUtf8(si)) << key;
         I18n::instance().set(Lang::ta);
-        EXPECT_EQ(t(QString::fromUtf8(key), { arg }), QString::fromUtf8(ta)) << key;
+        EXPECT_EQ(t(QString::fromUtf8(key), { QString::fromUtf8(arg) }), QString::fromUtf8(ta)) << key;
     }
 }
 
