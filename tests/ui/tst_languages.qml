@@ -26,7 +26,7 @@ Item {
 
         // Names and formats that read the same in every language.
         readonly property var allowed: ["PIN", "SMS", "PDF", "CSV", "Excel", "WiFi", "Wi", "Fi", "LAN", "USB", "IP",
-            "VAT", "SIM", "Bluetooth", "Google", "Drive", "Windows", "Android", "Ilvara", "Rs", "KB", "MB", "B",
+            "VAT", "SIM", "Bluetooth", "Google", "Drive", "Windows", "Android", "Ilvara", "Rs", "KB", "MB", "B", "mm",
             "Downloads", "Documents"]
 
         property var home: null
@@ -51,26 +51,47 @@ Item {
             return [Session.userName, TestSupport.serverAddress].filter(n => n !== "")
         }
 
+        // The texts of the fields the shop types into under `item`: its data,
+        // not the screen's words (the receipt footer stays English, as
+        // receipts do).
+        function typedTexts(item, typed) {
+            if (!item)
+                return typed
+            if (item.readOnly === false && typeof item.text === "string")
+                typed.push(item.text)
+            const children = item.children || []
+            for (let i = 0; i < children.length; ++i)
+                typedTexts(children[i], typed)
+            return typed
+        }
+
         // Every Latin word in the visible texts under `item`, with its text.
-        function latinWords(item, found) {
+        function latinWords(item, found, typed) {
             if (!item || !item.visible || item.opacity === 0)
                 return found
-            if (typeof item.text === "string" && item.text !== "") {
+            if (typeof item.text === "string" && item.text !== "" && typed.indexOf(item.text) < 0) {
                 let text = item.text
                 for (const name of names())
                     text = text.split(name).join(" ")
+                // Sale references ("OFF-9DFBCEEC") are names too.
+                text = text.replace(/\b[A-Z]+-[0-9A-F]+\b/g, " ")
                 for (const word of text.match(/[A-Za-z]+/g) || []) {
-                    if (allowed.indexOf(word) < 0)
-                        found.push(word + " in \"" + item.text + "\" (" + (item.objectName || item) + ")")
+                    const entry = word + " in \"" + item.text + "\""
+                    if (allowed.indexOf(word) < 0 && found.indexOf(entry) < 0)
+                        found.push(entry)
                 }
             }
-            for (const child of item.children)
-                latinWords(child, found)
+            const children = item.children || []
+            for (let i = 0; i < children.length; ++i)
+                latinWords(children[i], found, typed)
             return found
         }
+        // Gathered over every screen, so one run names all that is left.
+        property var english: []
         function expectNoEnglish(where, item) {
-            const found = latinWords(item, [])
-            compare(found, [], where)
+            verify(item, where)
+            for (const entry of latinWords(item, [], typedTexts(item, [])))
+                english.push(where + ": " + entry)
         }
         function stackAt(depth) {
             const stack = findChild(home, "homeStack")
@@ -82,7 +103,6 @@ Item {
         }
 
         function putData() {
-            TestSupport.fetchCatalogue()
             TestSupport.putProduct(JSON.stringify({ id: 9401, name: "පරිප්පු", barcode: "9401", price: 46000,
                 stock: 12, is_active: true }))
             TestSupport.putProduct(JSON.stringify({ id: 9402, name: "தேநீர்", barcode: "9402", price: 15000,
@@ -102,6 +122,7 @@ Item {
             return [{ tag: "Sinhala", code: "si" }, { tag: "Tamil", code: "ta" }]
         }
         function test_every_screen_in_the_language(data) {
+            english = []
             putData()
             TestSupport.setFeatures([], true)
             I18n.setCode(data.code)
@@ -159,6 +180,7 @@ Item {
             wait(200)
             expectNoEnglish("business, offline", business)
             expectNoEnglish("sync bar, offline", findChild(home, "syncBar"))
+            compare(english, [], "English on a " + data.tag + " screen")
         }
     }
 }
