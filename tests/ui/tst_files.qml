@@ -100,7 +100,7 @@ Item {
             compare(findChild(page, "filesMore").Accessible.name, "More options")
             I18n.setCode("si")
             compare(findChild(page, "folderSize").text, "6.5 MB (Ilvara තුළ)")
-            compare(findChild(row(4), "fileSubtitle").text, "3 Mar 2026, 14:05 · 1023 B", "English months")
+            compare(findChild(row(4), "fileSubtitle").text, "3 මාර්තු 2026, 14:05 · 1023 B", "months in the language of the screen")
         }
 
         function test_nothing_saved_yet() {
