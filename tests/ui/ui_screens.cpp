@@ -12,13 +12,13 @@
 
 #include <memory>
 
+#include "app/startup.h"
 #include "i18n.h"
 #include "network/api.h"
 #include "notifier.h"
 #include "services/printer_config.h"
 #include "session.h"
 #include "shop_type.h"
-#include "startup.h"
 #include "sync.h"
 #include "sync_wait.h"
 #include "ui_support.h"
