@@ -9,12 +9,16 @@ ApplicationWindow {
 
     required property string what
     required property string file
+    // In English, Sinhala and Tamil, one line each.
+    required property string heading
+    required property string fileNote
+    required property string closeText
 
     title: "Ilvara"
     x: 10
     y: 10
     width: 720
-    height: 360
+    height: 480
     visible: true
 
     ColumnLayout {
@@ -23,7 +27,9 @@ ApplicationWindow {
         spacing: 16
 
         Label {
-            text: "Ilvara could not start."
+            Layout.fillWidth: true
+            text: window.heading
+            wrapMode: Text.Wrap
             font.pixelSize: 24
             font.bold: true
         }
@@ -35,8 +41,8 @@ ApplicationWindow {
         Label {
             Layout.fillWidth: true
             visible: window.file !== ""
-            text: "The file is " + window.file + "\nIt has been left exactly as it was, so it can be copied or repaired."
-            wrapMode: Text.WrapAnywhere
+            text: window.fileNote
+            wrapMode: Text.Wrap
         }
         TextField {
             Layout.fillWidth: true
@@ -48,7 +54,8 @@ ApplicationWindow {
         Item { Layout.fillHeight: true }
         Button {
             Layout.alignment: Qt.AlignRight
-            text: "Close"
+            text: window.closeText
+            Accessible.name: text
             onClicked: Qt.quit()
         }
     }

@@ -29,7 +29,7 @@ int showFailure(QGuiApplication &application, const Failure &failure)
     qCritical().noquote() << "Ilvara could not start:" << failure.what << failure.file;
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.setInitialProperties({{QStringLiteral("what"), failure.what}, {QStringLiteral("file"), failure.file}});
+    engine.setInitialProperties(Startup::failureProperties(failure));
     engine.load(QUrl(QStringLiteral("qrc:/Ilvara/app/StartupFailure.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
@@ -56,6 +56,38 @@ void openPreferences(const QString &path)
 
 } // namespace
 
+namespace
+{
+
+// The text in English, Sinhala and Tamil, one line each (a line the same as
+// the one before is said once): for what is shown before the language may be
+// known.
+QString inEveryLanguage(const QString &text)
+{
+    QStringList lines { text };
+    for (Lang::Value lang : { Lang::si, Lang::ta }) {
+        const QString line = I18n::lookup(text, lang);
+        if (!line.isEmpty() && !lines.contains(line))
+            lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QVariantMap Startup::failureProperties(const Failure &failure)
+{
+    // Shown before the language may be known: the window's own sentences come
+    // in all three languages, as the language chooser's title does.
+    return { { QStringLiteral("what"), failure.what }, { QStringLiteral("file"), failure.file },
+        { QStringLiteral("heading"), inEveryLanguage(QStringLiteral("Ilvara could not start.")) },
+        { QStringLiteral("fileNote"),
+            inEveryLanguage(QStringLiteral(
+                "The file below has been left exactly as it was, so it can be copied or repaired.")) },
+        { QStringLiteral("closeText"),
+            inEveryLanguage(QStringLiteral("Close")).replace(QLatin1Char('\n'), QStringLiteral(" · ")) } };
+}
+
 void Startup::prepareEngine(QQmlEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -81,10 +113,9 @@ std::optional<Failure> Startup::load(const AppServices::Paths &paths)
         }
         Db::instance().handle();
     } catch (const sql::Error &e) {
-        return Failure {
-            QStringLiteral("The database on this computer could not be opened: %1").arg(e.message()),
-            Db::instance().path()
-        };
+        return Failure { t(QStringLiteral("The database on this computer could not be opened: {}"),
+                             { e.message() }),
+            Db::instance().path() };
     } catch (...) {
         return Failure { userMessage(std::current_exception()), QString() };
     }

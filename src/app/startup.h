@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QString>
+#include <QVariantMap>
 
 #include "app_services.h"
 
@@ -26,6 +27,8 @@ public:
     // language, shop type, server, session and database, in that order, each
     // step finished before the next. Nothing when all went well.
     static std::optional<Failure> load(const AppServices::Paths &paths);
+    // The start-up failure window's properties for `failure`.
+    static QVariantMap failureProperties(const Failure &failure);
 
     // Readies an engine for our screens: the module from the resources, and
     // every translated text redrawn at once when the language or the shop

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "i18n.h"
 #include "user_error.h"
 
 namespace limits
@@ -11,13 +12,14 @@ namespace limits
 void checkAmount(int64_t cents)
 {
     if (cents > kMaxCents || cents < -kMaxCents)
-        throw UserError(QStringLiteral("That amount is too large: the till takes at most 1,000,000,000.00."));
+        throw UserError(
+            t(QStringLiteral("That amount is too large: the till takes at most 1,000,000,000.00.")));
 }
 
 void checkQty(double qty)
 {
     if (!std::isfinite(qty) || std::fabs(qty) > kMaxQty)
-        throw UserError(QStringLiteral("That quantity is too large: the till takes at most 1,000,000."));
+        throw UserError(t(QStringLiteral("That quantity is too large: the till takes at most 1,000,000.")));
 }
 
 int64_t addSaturating(int64_t a, int64_t b)

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "clock.h"
+#include "i18n.h"
 #include "service_slot.h"
 #include "user_error.h"
 
@@ -103,16 +104,16 @@ void Prefs::open(const QString &path)
         // Locked or not ours to read: the settings are in there, so nothing
         // may be written over them from an empty store.
         d->unreadable = true;
-        throw UserError(QStringLiteral("The settings file %1 could not be read: %2")
-                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw UserError(t(QStringLiteral("The settings file {} could not be read: {}"),
+            { QDir::toNativeSeparators(path), file.errorString() }));
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         // Locked part-way (a scanner, a backup tool): what came is not the
         // file, so it is neither trusted nor set aside.
         d->unreadable = true;
-        throw UserError(QStringLiteral("The settings file %1 could not be read: %2")
-                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw UserError(t(QStringLiteral("The settings file {} could not be read: {}"),
+            { QDir::toNativeSeparators(path), file.errorString() }));
     }
     file.close();
 
@@ -276,9 +277,9 @@ void Prefs::_ensureWritable() const
     _ensureOpen();
     if (d->unreadable)
         throw UserError(
-            QStringLiteral("The settings were not saved: the settings file %1 could not be read, so it "
-                           "is left as it is.")
-                .arg(QDir::toNativeSeparators(d->path)));
+            t(QStringLiteral("The settings were not saved: the settings file {} could not be read, so "
+                             "it is left as it is."),
+                { QDir::toNativeSeparators(d->path) }));
 }
 
 Prefs::Batch::Batch(Prefs &prefs)
@@ -321,7 +322,7 @@ void Prefs::_write() const
     const std::string text = d->values.dump(2);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
         || !file.commit()) {
-        throw UserError(QStringLiteral("The settings could not be saved to %1: %2")
-                            .arg(QDir::toNativeSeparators(d->path), file.errorString()));
+        throw UserError(t(QStringLiteral("The settings could not be saved to {}: {}"),
+            { QDir::toNativeSeparators(d->path), file.errorString() }));
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QDebug>
 
+#include "i18n.h"
 #include "service_slot.h"
 
 namespace {
@@ -17,12 +18,14 @@ QString describe(const QKeychain::Job &job)
     switch (job.error()) {
     case QKeychain::AccessDenied:
     case QKeychain::AccessDeniedByUser:
-        return QStringLiteral("The system keychain refused access to Ilvara's secrets: %1").arg(job.errorString());
+        return t(QStringLiteral("The system keychain refused access to Ilvara's secrets: {}"),
+            { job.errorString() });
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
-        return QStringLiteral("No system keychain is available to keep Ilvara's secrets: %1").arg(job.errorString());
+        return t(QStringLiteral("No system keychain is available to keep Ilvara's secrets: {}"),
+            { job.errorString() });
     default:
-        return QStringLiteral("The system keychain could not be used: %1").arg(job.errorString());
+        return t(QStringLiteral("The system keychain could not be used: {}"), { job.errorString() });
     }
 }
 

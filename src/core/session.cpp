@@ -150,7 +150,7 @@ QCoro::Task<> Session::_accept(const Json &answer)
 {
     const Json &token = jsonvalues::at(answer, "token");
     if (!token.is_string() || token.get_ref<const std::string &>().empty())
-        throw ApiException(QStringLiteral("The server did not issue a token."), false);
+        throw ApiException(t(QStringLiteral("The server did not issue a token.")), false);
     const QString value = QString::fromStdString(token.get<std::string>());
     // Without a keychain the store holds it in memory: the till works until it stops.
     co_await SecureStore::instance().write(kToken, value);

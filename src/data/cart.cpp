@@ -6,6 +6,7 @@
 
 #include "amount_limits.h"
 #include "clock.h"
+#include "i18n.h"
 #include "json_values.h"
 #include "money.h"
 #include "session.h"
@@ -27,8 +28,8 @@ void checkLine(const SaleItem &line)
 
 [[noreturn]] void formatError(const QString &field, const char *expected)
 {
-    throw UserError(QStringLiteral("The held bill could not be opened: \"%1\" should be %2.")
-                        .arg(field, QLatin1String(expected)));
+    throw UserError(t(QStringLiteral("The held bill could not be opened: \"{}\" should be {}."),
+        { field, t(QString::fromLatin1(expected)) }));
 }
 
 // Each reader returns nothing for a missing or null value and fails on a wrong type.
@@ -113,8 +114,8 @@ void Cart::_withinBounds(const std::function<void()> &change)
             m_items = items;
             m_billDiscountCents = billDiscount;
             m_tipCents = tip;
-            throw UserError(QStringLiteral(
-                "That bill is too large: the till takes at most 1,000,000,000.00 on one bill."));
+            throw UserError(t(QStringLiteral(
+                "That bill is too large: the till takes at most 1,000,000,000.00 on one bill.")));
         }
     }
 }
@@ -362,7 +363,7 @@ Json Cart::toJson() const
 void Cart::loadJson(const Json &payload)
 {
     if (!payload.is_object())
-        throw UserError(QStringLiteral("The held bill could not be opened: it is not a bill."));
+        throw UserError(t(QStringLiteral("The held bill could not be opened: it is not a bill.")));
 
     // Read everything first, so a format error leaves the cart as it was.
     std::vector<SaleItem> items;

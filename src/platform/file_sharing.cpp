@@ -1,5 +1,7 @@
 #include "file_sharing.h"
 
+#include "i18n.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 
@@ -30,11 +32,11 @@ bool DesktopFileSharing::shareFile(const QString &path, const QString &, const Q
 {
     const QFileInfo file(path);
     if (!file.isFile()) {
-        m_error = QStringLiteral("The file %1 is not there any more.").arg(path);
+        m_error = t(QStringLiteral("The file {} is not there any more."), { path });
         return false;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()))) {
-        m_error = QStringLiteral("No file manager could show the folder %1.").arg(file.absolutePath());
+        m_error = t(QStringLiteral("No file manager could show the folder {}."), { file.absolutePath() });
         return false;
     }
     return true;
@@ -43,11 +45,11 @@ bool DesktopFileSharing::shareFile(const QString &path, const QString &, const Q
 bool DesktopFileSharing::openFile(const QString &path)
 {
     if (!QFileInfo(path).isFile()) {
-        m_error = QStringLiteral("The file is not there any more.");
+        m_error = t(QStringLiteral("The file is not there any more."));
         return false;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-        m_error = QStringLiteral("No program on this computer opens this kind of file.");
+        m_error = t(QStringLiteral("No program on this computer opens this kind of file."));
         return false;
     }
     return true;
@@ -56,11 +58,11 @@ bool DesktopFileSharing::openFile(const QString &path)
 bool DesktopFileSharing::openUrl(const QUrl &url)
 {
     if (!url.isValid() || url.scheme().isEmpty()) {
-        m_error = QStringLiteral("The address %1 is not a valid link.").arg(url.toString());
+        m_error = t(QStringLiteral("The address {} is not a valid link."), { url.toString() });
         return false;
     }
     if (!QDesktopServices::openUrl(url)) {
-        m_error = QStringLiteral("No program on this computer opens %1 links.").arg(url.scheme());
+        m_error = t(QStringLiteral("No program on this computer opens {} links."), { url.scheme() });
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include <QBluetoothSocket>
 #include <QBluetoothUuid>
 
+#include "i18n.h"
 #include "signal_wait.h"
 
 namespace {
@@ -29,7 +30,7 @@ QCoro::Task<QList<BluetoothDevice>> QtBluetoothPrinting::pairedDevices()
 {
     QBluetoothLocalDevice local;
     if (!local.isValid())
-        throw BluetoothError(QStringLiteral("This computer has no Bluetooth adapter."));
+        throw BluetoothError(t(QStringLiteral("This computer has no Bluetooth adapter.")));
 
     // The platform reports the devices it already knows, paired ones among them.
     QBluetoothDeviceDiscoveryAgent agent;

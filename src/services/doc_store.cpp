@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "i18n.h"
 #include "platform/file_sharing.h"
 #include "repo/document_repo.h"
 #include "service_slot.h"
@@ -19,7 +20,8 @@ constexpr int64_t kKeepSeconds = 120LL * 86400;
 QString makeFolder(const QString &path)
 {
     if (!QDir().mkpath(path))
-        throw UserError(QStringLiteral("Could not create the folder %1.").arg(QDir::toNativeSeparators(path)));
+        throw UserError(
+            t(QStringLiteral("Could not create the folder {}."), { QDir::toNativeSeparators(path) }));
     return path;
 }
 
@@ -46,7 +48,7 @@ QString DocStore::appFolder()
     if (m_appFolder.isEmpty()) {
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (documents.isEmpty())
-            throw UserError(QStringLiteral("This computer has no Documents folder to save files in."));
+            throw UserError(t(QStringLiteral("This computer has no Documents folder to save files in.")));
         m_appFolder = QDir(documents).filePath(QStringLiteral("Ilvara"));
     }
     return makeFolder(m_appFolder);
@@ -95,7 +97,8 @@ SavedFile DocStore::save(const QByteArray &bytes, const QString &fileName, const
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw UserError(QStringLiteral("Could not write %1: %2.").arg(QDir::toNativeSeparators(path), reason));
+        throw UserError(
+            t(QStringLiteral("Could not write {}: {}."), { QDir::toNativeSeparators(path), reason }));
     }
 
     // A public copy in the shared Downloads folder is only made where the
@@ -115,16 +118,16 @@ void DocStore::share(const QString &path, const QString &subject, const QString 
 {
     FileSharing &sharing = FileSharing::instance();
     if (!sharing.shareFile(path, subject, text))
-        throw UserError(QStringLiteral("Could not share %1: %2").arg(QDir::toNativeSeparators(path),
-                                                                      sharing.errorString()));
+        throw UserError(t(QStringLiteral("Could not share {}: {}"),
+            { QDir::toNativeSeparators(path), sharing.errorString() }));
 }
 
 void DocStore::open(const QString &path)
 {
     FileSharing &sharing = FileSharing::instance();
     if (!sharing.openFile(path))
-        throw UserError(QStringLiteral("Could not open %1: %2").arg(QDir::toNativeSeparators(path),
-                                                                     sharing.errorString()));
+        throw UserError(t(QStringLiteral("Could not open {}: {}"),
+            { QDir::toNativeSeparators(path), sharing.errorString() }));
 }
 
 int DocStore::prune(const QDateTime &now)
@@ -150,7 +153,8 @@ int64_t DocStore::folderBytes()
 {
     const QString root = appFolder();
     if (!QFileInfo(root).isReadable())
-        throw UserError(QStringLiteral("Could not read the folder %1.").arg(QDir::toNativeSeparators(root)));
+        throw UserError(
+            t(QStringLiteral("Could not read the folder {}."), { QDir::toNativeSeparators(root) }));
     int64_t total = 0;
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (it.hasNext()) {

@@ -124,14 +124,14 @@ QCoro::Task<> DriveBackup::disconnect()
 DriveClient DriveBackup::_api() const
 {
     if (m_accessToken.isEmpty())
-        throw UserError(t(QStringLiteral("Google Drive is not connected on this phone.")));
+        throw UserError(t(QStringLiteral("Google Drive is not connected on this computer.")));
     return DriveClient(m_network, m_accessToken);
 }
 
 QCoro::Task<std::optional<QString>> DriveBackup::upload(QString fileName, QByteArray bytes)
 {
     if (!co_await isConnected())
-        throw UserError(t(QStringLiteral("Google Drive is not connected on this phone.")));
+        throw UserError(t(QStringLiteral("Google Drive is not connected on this computer.")));
     const DriveClient drive = _api();
     try {
         const QString folderId = co_await _folder(drive);

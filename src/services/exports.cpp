@@ -10,6 +10,7 @@
 
 #include "app_config.h"
 #include "doc_store.h"
+#include "i18n.h"
 #include "local_time.h"
 #include "money.h"
 #include "repo/catalog_repo.h"
@@ -110,7 +111,7 @@ void check(lxw_error error)
     QString reason = QString::fromUtf8(lxw_strerror(error)).trimmed();
     if (reason.endsWith(u'.'))
         reason.chop(1);
-    throw UserError(QStringLiteral("Could not make the spreadsheet: %1.").arg(reason));
+    throw UserError(t(QStringLiteral("Could not make the spreadsheet: {}."), { reason }));
 }
 
 } // namespace
@@ -295,7 +296,7 @@ QByteArray Exports::excelBytes(const QStringList &headers, const QList<QVariantL
 {
     QTemporaryDir scratch;
     if (!scratch.isValid())
-        throw UserError(QStringLiteral("Could not make the spreadsheet: no room for its working files."));
+        throw UserError(t(QStringLiteral("Could not make the spreadsheet: no room for its working files.")));
     const QByteArray path = QFile::encodeName(scratch.filePath(QStringLiteral("workbook.xlsx")));
     QByteArray workFolder = QFile::encodeName(scratch.path());
 
@@ -303,13 +304,15 @@ QByteArray Exports::excelBytes(const QStringList &headers, const QList<QVariantL
     options.tmpdir = workFolder.data();
     lxw_workbook *workbook = workbook_new_opt(path.constData(), &options);
     if (!workbook)
-        throw UserError(QStringLiteral("Could not make the spreadsheet: the workbook could not be started."));
+        throw UserError(
+            t(QStringLiteral("Could not make the spreadsheet: the workbook could not be started.")));
 
     try {
         // A new workbook has no sheets: adding this one leaves exactly one.
         lxw_worksheet *sheet = workbook_add_worksheet(workbook, _sheetName(title).toUtf8().constData());
         if (!sheet)
-            throw UserError(QStringLiteral("Could not make the spreadsheet: \"%1\" cannot name a sheet.").arg(title));
+            throw UserError(
+                t(QStringLiteral("Could not make the spreadsheet: \"{}\" cannot name a sheet."), { title }));
         lxw_format *bold = workbook_add_format(workbook);
         format_set_bold(bold);
 
@@ -339,7 +342,8 @@ QByteArray Exports::excelBytes(const QStringList &headers, const QList<QVariantL
     if (!file.exists())
         return QByteArray();
     if (!file.open(QIODevice::ReadOnly))
-        throw UserError(QStringLiteral("Could not read the spreadsheet back: %1.").arg(file.errorString()));
+        throw UserError(
+            t(QStringLiteral("Could not read the spreadsheet back: {}."), { file.errorString() }));
     return file.readAll();
 }
 

@@ -19,8 +19,7 @@ PrinterException failure(const QTcpSocket &socket, const QString &host, int port
         return PrinterException(
             t(QStringLiteral("No answer from {}:{}. Same WiFi as the printer?"), { host, port }));
     default:
-        return PrinterException(
-            t(QStringLiteral("Network printer error")) + QStringLiteral(": ") + socket.errorString());
+        return PrinterException(t(QStringLiteral("Network printer error: {}"), { socket.errorString() }));
     }
 }
 
@@ -40,8 +39,8 @@ bool settled(const QTcpSocket &socket)
 QCoro::Task<> NetworkPrinter::send(QString host, int port, QByteArray bytes, int stallLimitMs)
 {
     if (port < 1 || port > 65535)
-        throw PrinterException(t(QStringLiteral("Network printer error")) + QStringLiteral(": ")
-            + t(QStringLiteral("{} is not a port number (1 to 65535)."), { port }));
+        throw PrinterException(t(QStringLiteral("Network printer error: {}"),
+            { t(QStringLiteral("{} is not a port number (1 to 65535)."), { port }) }));
 
     // The system's own connection time-out applies; no limit of our own.
     QTcpSocket socket;

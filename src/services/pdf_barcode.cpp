@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <zint.h>
 
+#include "i18n.h"
 #include "user_error.h"
 
 PdfBarcode::PdfBarcode(const QString &text)
@@ -13,7 +14,7 @@ PdfBarcode::PdfBarcode(const QString &text)
         return;
     const std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> symbol(ZBarcode_Create(), &ZBarcode_Delete);
     if (!symbol)
-        throw UserError(QStringLiteral("Could not draw the barcode: out of memory."));
+        throw UserError(t(QStringLiteral("Could not draw the barcode: out of memory.")));
     symbol->symbology = BARCODE_CODE128;
     symbol->input_mode = UNICODE_MODE;
     symbol->show_hrt = 0; // the caller prints the text in its own font
@@ -25,8 +26,8 @@ PdfBarcode::PdfBarcode(const QString &text)
     if (result < ZINT_ERROR)
         ZBarcode_Buffer_Vector(symbol.get(), 0);
     if (result >= ZINT_ERROR || !symbol->vector)
-        throw UserError(QStringLiteral("The reference %1 cannot be written as a barcode (%2).")
-                            .arg(text, QString::fromUtf8(symbol->errtxt)));
+        throw UserError(t(QStringLiteral("The reference {} cannot be written as a barcode ({})."),
+            { text, QString::fromUtf8(symbol->errtxt) }));
 
     const double scale = symbol->width > 0 ? double(symbol->vector->width) / symbol->width : 1.0;
     for (const zint_vector_rect *rect = symbol->vector->rectangles; rect; rect = rect->next)

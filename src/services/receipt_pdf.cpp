@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "i18n.h"
 #include "pdf_barcode.h"
 #include "pdf_style.h"
 #include "pdf_text.h"
@@ -192,19 +193,19 @@ QByteArray ReceiptPdf::render() const
                            QPageLayout::Portrait, QMarginsF());
     };
     if (!writer.setPageLayout(pageOf(400)))
-        throw UserError(QStringLiteral("Could not set up the page of the PDF."));
+        throw UserError(t(QStringLiteral("Could not set up the page of the PDF.")));
     const ReceiptLayout layout(m_receipt, &writer, writer.width() - 2 * kMargin);
 
     const double heightPt = std::ceil((layout.height() + 2 * kMargin) / PdfStyle::kUnitsPerPoint);
     if (!writer.setPageLayout(pageOf(heightPt)))
-        throw UserError(QStringLiteral("Could not set up the page of the PDF."));
+        throw UserError(t(QStringLiteral("Could not set up the page of the PDF.")));
 
     QPainter painter;
     if (!painter.begin(&writer))
-        throw UserError(QStringLiteral("Could not start writing the PDF."));
+        throw UserError(t(QStringLiteral("Could not start writing the PDF.")));
     painter.setPen(Qt::black);
     layout.draw(painter, kMargin, kMargin);
     if (!painter.end() || buffer.data().isEmpty())
-        throw UserError(QStringLiteral("Could not finish writing the PDF."));
+        throw UserError(t(QStringLiteral("Could not finish writing the PDF.")));
     return buffer.data();
 }

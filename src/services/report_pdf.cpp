@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "i18n.h"
 #include "pdf_style.h"
 #include "pdf_text.h"
 #include "user_error.h"
@@ -110,7 +111,7 @@ public:
     {
         for (size_t p = 0; p < m_pages.size(); ++p) {
             if (p > 0 && !writer.newPage())
-                throw UserError(QStringLiteral("Could not add a page to the PDF."));
+                throw UserError(t(QStringLiteral("Could not add a page to the PDF.")));
             _drawHeader(painter);
             _drawFooter(painter, int(p) + 1, int(m_pages.size()));
             for (const Placed &placed : m_pages[p].rows)
@@ -300,14 +301,14 @@ QByteArray ReportPdf::render() const
     QPdfWriter writer(&buffer);
     PdfStyle::prepare(writer, title);
     if (!writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF())))
-        throw UserError(QStringLiteral("Could not set up the pages of the PDF."));
+        throw UserError(t(QStringLiteral("Could not set up the pages of the PDF.")));
 
     const ReportLayout layout(*this, writer);
     QPainter painter;
     if (!painter.begin(&writer))
-        throw UserError(QStringLiteral("Could not start writing the PDF."));
+        throw UserError(t(QStringLiteral("Could not start writing the PDF.")));
     layout.draw(painter, writer);
     if (!painter.end() || buffer.data().isEmpty())
-        throw UserError(QStringLiteral("Could not finish writing the PDF."));
+        throw UserError(t(QStringLiteral("Could not finish writing the PDF.")));
     return buffer.data();
 }

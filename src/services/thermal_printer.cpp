@@ -241,10 +241,9 @@ QCoro::Task<> ThermalPrinter::send(QByteArray bytes, std::optional<PrinterConfig
     } catch (const PrinterException &) {
         throw;
     } catch (const BluetoothError &error) {
-        throw PrinterException(t(QStringLiteral("Bluetooth error")) + QStringLiteral(": ") + error.message());
+        throw PrinterException(t(QStringLiteral("Bluetooth error: {}"), { error.message() }));
     } catch (const std::exception &error) {
-        throw PrinterException(
-            t(QStringLiteral("Bluetooth error")) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        throw PrinterException(t(QStringLiteral("Bluetooth error: {}"), { QString::fromUtf8(error.what()) }));
     }
 }
 
@@ -258,7 +257,7 @@ QCoro::Task<QList<BluetoothDevice>> ThermalPrinter::pairedPrinters()
     } catch (const PrinterException &) {
         throw;
     } catch (const BluetoothError &error) {
-        throw PrinterException(t(QStringLiteral("Bluetooth error")) + QStringLiteral(": ") + error.message());
+        throw PrinterException(t(QStringLiteral("Bluetooth error: {}"), { error.message() }));
     }
 }
 

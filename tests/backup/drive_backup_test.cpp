@@ -500,7 +500,7 @@ TEST_F(DriveTest, WithoutAGrantNothingIsConnected)
 
         EXPECT_FALSE(syncWait(backup().isConnected()));
         EXPECT_EQ(failureOf(backup().upload(QStringLiteral("a.zip"), "PK")),
-            QStringLiteral("Google Drive is not connected on this phone."));
+            QStringLiteral("Google Drive is not connected on this computer."));
         EXPECT_EQ(drive.calls.count(QStringLiteral("refresh")), revoked ? 2 : 0);
         EXPECT_EQ(drive.calls.size(), drive.calls.count(QStringLiteral("refresh")));
     }

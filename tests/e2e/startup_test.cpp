@@ -48,6 +48,20 @@ TEST_F(StartupTest, ASettingsFileThatCannotBeReadStopsTheStartAndIsKept)
     EXPECT_EQ(file.readAll(), settings);
 }
 
+// Shown before the language may be known: the window's own sentences come in
+// English, Sinhala and Tamil; what failed comes as it was told.
+TEST(StartupFailureWindow, SaysItsSentencesInAllThreeLanguages)
+{
+    const QVariantMap shown
+        = Startup::failureProperties({ QStringLiteral("Disk full."), QStringLiteral("/x/ilvara.db") });
+    EXPECT_EQ(shown.value("what").toString(), "Disk full.");
+    EXPECT_EQ(shown.value("file").toString(), "/x/ilvara.db");
+    EXPECT_EQ(shown.value("heading").toString(),
+        QStringLiteral("Ilvara could not start.\nIlvara ආරම්භ කළ නොහැකි විය.\nIlvara ஐத் தொடங்க முடியவில்லை."));
+    EXPECT_EQ(shown.value("fileNote").toString().split('\n').size(), 3);
+    EXPECT_EQ(shown.value("closeText").toString(), QStringLiteral("Close · වසන්න · மூடு"));
+}
+
 TEST(AppIcon, EverySizeComesFromTheResources)
 {
     const QIcon icon = appIcon();

@@ -65,7 +65,7 @@ Item {
             const confirm = child("restoreConfirm")
             tryCompare(confirm, "opened", true)
             compare(findChild(confirm, "restoreQuestion").text,
-                    "Everything currently on this phone is replaced by " + page.backup.archives[0].name
+                    "Everything currently on this computer is replaced by " + page.backup.archives[0].name
                     + ". The current data is kept aside until the restore finishes, and put back if it fails.")
             mouseClick(findChild(confirm, "restoreYes"))
             tryCompare(confirm, "visible", false)
@@ -75,13 +75,13 @@ Item {
             return [
                 { tag: "never", run: "", outcome: "", warns: true, title: "Never backed up", line: "" },
                 { tag: "ok", run: "2026-03-05T14:07:12.345", outcome: "ok: Saved to the app folder · Uploaded to the server",
-                  warns: false, title: "Last backup 5 Mar 2026, 14:07",
+                  warns: false, title: "Last backup: 5 Mar 2026, 14:07",
                   line: "Saved to the app folder · Uploaded to the server" },
                 { tag: "failed with a run", run: "2026-03-04T09:05:00", outcome: "failed: Saved to the app folder · No connection — the cloud copy did not go up",
-                  warns: true, title: "Last backup 4 Mar 2026, 09:05",
+                  warns: true, title: "Last backup: 4 Mar 2026, 09:05",
                   line: "Saved to the app folder · No connection — the cloud copy did not go up" },
                 { tag: "failed run", run: "2026-03-04T09:05:00", outcome: "failed: Backup failed: The disk is full.",
-                  warns: true, title: "Last backup 4 Mar 2026, 09:05", line: "Backup failed: The disk is full." },
+                  warns: true, title: "Last backup: 4 Mar 2026, 09:05", line: "Backup failed: The disk is full." },
             ]
         }
         function test_status_card(data) {
@@ -127,7 +127,7 @@ Item {
             compare(Notifier.message, "Saved to the app folder · No connection — the cloud copy did not go up")
             compare(child("archiveList").count, 1, "one run, one archive")
             compare(page.backup.archives[0].name, "ilvara-backup-20260305-1407.zip")
-            compare(child("backupStatusTitle").text, "Last backup 5 Mar 2026, 14:07")
+            compare(child("backupStatusTitle").text, "Last backup: 5 Mar 2026, 14:07")
             compare(child("backupStatusLine").text, Notifier.message)
             verify(page.backup.warning, "the copy did not leave the computer")
         }

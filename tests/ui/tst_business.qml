@@ -92,7 +92,9 @@ Item {
             verify(findChild(page, "hourBar_14").height > 0)
             compare(findChild(page, "hourBar_9").height, 0)
             verify(Session.role !== "")
-            compare(findChild(page, "signedInAs").text, "Signed in as " + Session.userName + " · " + Session.role)
+            // The role as a word of the screen: "owner" shows as "Owner".
+            const role = Session.role.charAt(0).toUpperCase() + Session.role.slice(1)
+            compare(findChild(page, "signedInAs").text, "Signed in as " + Session.userName + " · " + role)
             // The demo server answers: four tiles, the count in digits.
             verify(findChild(page, "shopTiles").visible)
             const shop = values(page, "shop")

@@ -190,7 +190,7 @@ Item {
             closed()
             compare(returned, [{ id: 0, name: data.kept, phone: data.keptPhone, creditCents: 0, dueCents: 0 }])
             compare(TestSupport.outboxRows(), [{ kind: "customer", payload: data.body }])
-            compare(Notifier.message, "Saved on this phone — it will be created on sync")
+            compare(Notifier.message, "Saved on this computer — it will be created on sync")
             compare(TestSupport.localCustomers(data.kept), [], "not in the local table")
         }
 

@@ -194,8 +194,8 @@ Item {
                   summary: "2 sent, 1 did not go through", logged: ["sent", "sent"], received: "sent", queued: 0 },
                 { tag: "a gateway that refuses, in Sinhala", gateway: "refusing", lang: "si",
                   title: "මතක් කිරීම් 3 ක් යවන්නද?",
-                  text: "සෑම පාරිභෝගිකයෙකුටම ඔවුන්ගේ ණය ගැන එක් පණිවිඩයක් ලැබේ.\nසාප්පුවේ SMS ද්වාරය හරහා යවයි.",
-                  summary: "0 යැවිණි, 3 යැවීම අසාර්ථක විය", logged: ["failed", "failed"], received: "refused",
+                  text: "සෑම පාරිභෝගිකයෙකුටම තම ණය ගැන එක් පණිවිඩයක් ලැබේ.\nසාප්පුවේ SMS ද්වාරය හරහා යවයි.",
+                  summary: "0ක් යැවිණි, 3ක් අසාර්ථක විය", logged: ["failed", "failed"], received: "refused",
                   queued: 0 },
                 { tag: "no server: queued, and that counts as sent", gateway: "none", lang: "en",
                   title: "Send 3 reminders?",
@@ -287,7 +287,7 @@ Item {
             mouseClick(findChild(page, "messagesTab"))
             tryCompare(page.messageLog, "loading", false)
             verify(findChild(page, "messagesEmpty").visible)
-            compare(findChild(page, "messagesEmpty").text, "No messages sent from this phone yet")
+            compare(findChild(page, "messagesEmpty").text, "No messages sent from this computer yet")
 
             const longBody = "Dear Nimal Perera, our records show Rs. 1,250.00 is still outstanding. ".repeat(6)
             TestSupport.addMessage("94771234567", longBody, "gateway", "sent", "2026-03-01T14:05:09.123")
@@ -299,10 +299,10 @@ Item {
             tryCompare(messages, "count", 4)
             verify(!findChild(page, "messagesEmpty").visible)
             const expected = [
-                { phone: "94774444444", icon: "cloud", failed: true, time: "03-04T10:00" },
-                { phone: "94773333333", icon: "chat", failed: true, time: "03-03T09:15" },
-                { phone: "94772222222", icon: "sim", failed: false, time: "03-02T08:30" },
-                { phone: "94771234567", icon: "cloud", failed: false, time: "03-01T14:05" },
+                { phone: "94774444444", icon: "cloud", failed: true, time: "4 Mar, 10:00" },
+                { phone: "94773333333", icon: "chat", failed: true, time: "3 Mar, 09:15" },
+                { phone: "94772222222", icon: "sim", failed: false, time: "2 Mar, 08:30" },
+                { phone: "94771234567", icon: "cloud", failed: false, time: "1 Mar, 14:05" },
             ]
             for (let i = 0; i < expected.length; ++i) {
                 const item = messages.itemAtIndex(i)

@@ -100,13 +100,13 @@ Item {
             compare(findChild(page, "filesMore").Accessible.name, "More options")
             I18n.setCode("si")
             compare(findChild(page, "folderSize").text, "6.5 MB (Ilvara තුළ)")
-            compare(findChild(row(4), "fileSubtitle").text, "3 Mar 2026, 14:05 · 1023 B", "English months")
+            compare(findChild(row(4), "fileSubtitle").text, "3 මාර්තු 2026, 14:05 · 1023 B", "months in the language of the screen")
         }
 
         function test_nothing_saved_yet() {
             show()
             verify(findChild(page, "filesEmpty").visible)
-            compare(findChild(page, "filesEmpty").text, "Nothing saved on this phone yet")
+            compare(findChild(page, "filesEmpty").text, "Nothing saved on this computer yet")
             compare(findChild(page, "folderSize").text, "0 B in Ilvara")
         }
 

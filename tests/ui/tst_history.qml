@@ -90,7 +90,7 @@ Item {
             compare(list(page).count, 100)
             compare(references(page), stored.slice(50).reverse())
             // The newest, made 149 minutes after the first: a walk-in sale has no customer part.
-            compare(shown(page, 0), [stored[149], "5 Mar, 11:34 · cash"])
+            compare(shown(page, 0), [stored[149], "5 Mar, 11:34 · Cash"])
         }
 
         function test_waiting_to_sync_empties_after_sync_now() {
@@ -122,11 +122,11 @@ Item {
         function test_a_sale_opens_in_its_sheet_data() {
             return [
                 { tag: "customer with a phone", row: 0, reference: 2, when: "2024-03-05 18:40",
-                  subtitle: "5 Mar, 18:40 · Nimal Perera · credit", buttons: ["Reprint", "PDF", "Share", "SMS"] },
+                  subtitle: "5 Mar, 18:40 · Nimal Perera · Account", buttons: ["Reprint", "PDF", "Share", "SMS"] },
                 { tag: "customer without a phone", row: 1, reference: 1, when: "2024-03-05 12:30",
-                  subtitle: "5 Mar, 12:30 · Kamal Silva · card", buttons: ["Reprint", "PDF", "Share"] },
+                  subtitle: "5 Mar, 12:30 · Kamal Silva · Card", buttons: ["Reprint", "PDF", "Share"] },
                 { tag: "walk-in", row: 2, reference: 0, when: "2024-03-05 09:05",
-                  subtitle: "5 Mar, 09:05 · cash", buttons: ["Reprint", "PDF", "Share"] },
+                  subtitle: "5 Mar, 09:05 · Cash", buttons: ["Reprint", "PDF", "Share"] },
             ]
         }
         function test_a_sale_opens_in_its_sheet(data) {

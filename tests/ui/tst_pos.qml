@@ -114,7 +114,9 @@ Item {
 
         function test_a_catalogue_download_shows_without_a_tap() {
             type("arriving")
-            tryVerify(() => findChild(home, "emptyCatalogue").visible, 1000)
+            // The catalogue is there: the search just matches nothing.
+            tryVerify(() => findChild(home, "noMatch").visible, 1000)
+            verify(!findChild(home, "emptyCatalogue").visible)
             TestSupport.putProduct(JSON.stringify({ id: 9004, name: "Arriving Later", barcode: "9004",
                 price: 100, stock: 1, is_active: true }))
             TestSupport.fetchCatalogue()
@@ -126,7 +128,9 @@ Item {
             scan("4799999999999")
             compare(lines(), [])
             compare(field().text, "4799999999999")
-            tryVerify(() => findChild(home, "emptyCatalogue").visible, 1000)
+            // The catalogue is there: the search just matches nothing.
+            tryVerify(() => findChild(home, "noMatch").visible, 1000)
+            verify(!findChild(home, "emptyCatalogue").visible)
         }
 
         function test_a_sku_is_found_like_a_barcode() {
@@ -151,7 +155,9 @@ Item {
             tryCompare(grid(), "count", 2, 1000)
             compare(names(), ["Big Onion", "Red Onion"])
             type("x")
-            tryVerify(() => findChild(home, "emptyCatalogue").visible, 1000)
+            // The catalogue is there: the search just matches nothing.
+            tryVerify(() => findChild(home, "noMatch").visible, 1000)
+            verify(!findChild(home, "emptyCatalogue").visible)
             mouseClick(findChild(chips, "chip_0"))
             verify(model.categories[0].selected)
         }

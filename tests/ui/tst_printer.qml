@@ -242,7 +242,7 @@ Item {
             }
             I18n.setCode("si")
             compare(item("printTestPage").Accessible.name, "පරීක්ෂණ පිටුවක් මුද්‍රණය කරන්න")
-            compare(item("kindWindows").Accessible.name, "USB printer", "stays English")
+            compare(item("kindWindows").Accessible.name, "USB මුද්‍රකය")
         }
     }
 }

@@ -87,7 +87,7 @@ Item {
             return [
                 { tag: "three unsynced sales", count: 3, outbox: "3 sales waiting to sync",
                   warning: "3 sales have not synced yet",
-                  text: "3 sales have not reached the server. They stay on this phone and will sync when somebody signs back in — but if the app is uninstalled first, they are gone." },
+                  text: "3 sales have not reached the server. They stay on this computer and will sync when somebody signs back in — but if the app is uninstalled first, they are gone." },
                 { tag: "everything synced", count: 0, outbox: "Everything has synced", warning: "",
                   text: "You will need your password or PIN to sign back in." },
             ]
@@ -215,7 +215,7 @@ Item {
                     "These gave up after five attempts. The reason the server gave is below each one.")
             for (const index of [0, 1]) {
                 const entry = inPopup(sheet, "stuck_" + index)
-                compare(findChild(entry, "stuckTitle").text, "customer · ")
+                compare(findChild(entry, "stuckTitle").text, "Customer · ")
                 compare(findChild(entry, "stuckDetail").text, "Refused")
             }
             compare(inPopup(sheet, "stuck_2"), null)

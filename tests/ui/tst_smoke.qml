@@ -46,7 +46,8 @@ Item {
             tryCompare(findChild(frame, "homeStack"), "depth", 2)
 
             const failure = Qt.createComponent("qrc:/Ilvara/app/StartupFailure.qml")
-            const window = failure.createObject(stage, { what: "Test.", file: "/tmp/ilvara.db", visible: false })
+            const window = failure.createObject(stage, { what: "Test.", file: "/tmp/ilvara.db",
+                heading: "Ilvara could not start.", fileNote: "Left as it was.", closeText: "Close", visible: false })
             verify(window)
             window.destroy()
 

@@ -36,7 +36,7 @@ Item {
                 { tag: "offline, three waiting", online: false, waiting: 3, visible: true,
                   text: "Offline — 3 waiting to sync", retry: false },
                 { tag: "offline, nothing waiting", online: false, waiting: 0, visible: true,
-                  text: "Offline — sales are saved on this phone", retry: false },
+                  text: "Offline — sales are saved on this computer", retry: false },
             ]
         }
 
@@ -55,7 +55,8 @@ Item {
             const bar = createTemporaryObject(barComponent, stage)
             TestSupport.addStuckRecords(2)
             I18n.setCode("si")
-            compare(findChild(bar, "syncText").text, "2 " + I18n.tr("waiting to sync"))
+            // One sentence with the count where Sinhala puts it.
+            compare(findChild(bar, "syncText").text, "සමමුහුර්ත වීමට 2ක් රැඳී ඇත")
             compare(findChild(bar, "syncRetry").text, I18n.tr("Tap to retry"))
         }
 

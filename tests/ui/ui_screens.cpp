@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "app/startup.h"
 #include "i18n.h"
 #include "network/api.h"
 #include "notifier.h"
@@ -500,9 +501,9 @@ int main(int argc, char *argv[])
     // The window a damaged database leads to.
     QQmlApplicationEngine engine;
     support.prepareEngine(engine);
-    engine.setInitialProperties(
-        {{QStringLiteral("what"), QStringLiteral("The database on this computer could not be opened: file is not a database")},
-         {QStringLiteral("file"), QStringLiteral("/home/cashier/.local/share/Ilvara/databases/ilvara.db")}});
+    engine.setInitialProperties(Startup::failureProperties(
+        { QStringLiteral("The database on this computer could not be opened: file is not a database"),
+            QStringLiteral("/home/cashier/.local/share/Ilvara/databases/ilvara.db") }));
     engine.load(QUrl(QStringLiteral("qrc:/Ilvara/app/StartupFailure.qml")));
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)))
         save(window, folder, QStringLiteral("startup-failure"));

@@ -14,6 +14,7 @@
 
 #include "app_config.h"
 #include "connectivity.h"
+#include "i18n.h"
 #include "service_slot.h"
 
 namespace {
@@ -105,16 +106,21 @@ QString Api::_messageFrom(const Json &payload, int status)
         }
     }
     switch (status) {
-    case 403: return QStringLiteral("You do not have permission to do that.");
-    case 404: return QStringLiteral("That is not available on this server.");
-    case 419: return QStringLiteral("The session expired. Try again.");
-    case 422: return QStringLiteral("Some details were not accepted.");
-    case 429: return QStringLiteral("Too many attempts. Wait a moment.");
+    case 403:
+        return t(QStringLiteral("You do not have permission to do that."));
+    case 404:
+        return t(QStringLiteral("That is not available on this server."));
+    case 419:
+        return t(QStringLiteral("The session expired. Try again."));
+    case 422:
+        return t(QStringLiteral("Some details were not accepted."));
+    case 429:
+        return t(QStringLiteral("Too many attempts. Wait a moment."));
     default: break;
     }
     if (status < 500)
-        return QStringLiteral("Request failed (%1).").arg(status);
-    return QStringLiteral("The server hit an error. Try again shortly.");
+        return t(QStringLiteral("Request failed ({})."), { status });
+    return t(QStringLiteral("The server hit an error. Try again shortly."));
 }
 
 QCoro::Task<Api::Json> Api::get(const QString &path, std::optional<Timeout> timeout)
@@ -185,7 +191,7 @@ QCoro::Task<Api::Json> Api::_send(Verb verb, QNetworkRequest request, QByteArray
     const bool finished = co_await qCoro(reply.get()).waitForFinished(timeout);
     if (!finished) {
         reply->abort();
-        throw ApiException(QStringLiteral("The server did not answer in time."), true);
+        throw ApiException(t(QStringLiteral("The server did not answer in time.")), true);
     }
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -200,17 +206,18 @@ QCoro::Task<Api::Json> Api::_send(Verb verb, QNetworkRequest request, QByteArray
         case QNetworkReply::UnknownNetworkError:
         case QNetworkReply::ProxyConnectionRefusedError:
         case QNetworkReply::ProxyNotFoundError:
-            throw ApiException(QStringLiteral("No connection to the server."), true);
+            throw ApiException(t(QStringLiteral("No connection to the server.")), true);
         case QNetworkReply::TimeoutError:
         case QNetworkReply::OperationCanceledError:
-            throw ApiException(QStringLiteral("The server did not answer in time."), true);
+            throw ApiException(t(QStringLiteral("The server did not answer in time.")), true);
         case QNetworkReply::SslHandshakeFailedError:
-            throw ApiException(QStringLiteral("The server's security certificate could not be verified, so "
-                                              "the connection was refused: %1")
-                                   .arg(reply->errorString()),
-                               true);
+            throw ApiException(t(QStringLiteral("The server's security certificate could not be verified, so "
+                                                "the connection was refused: {}"),
+                                   { reply->errorString() }),
+                true);
         default:
-            throw ApiException(reply->errorString(), true);
+            throw ApiException(
+                t(QStringLiteral("The connection to the server failed: {}"), { reply->errorString() }), true);
         }
     }
 
@@ -232,6 +239,6 @@ QCoro::Task<Api::Json> Api::_send(Verb verb, QNetworkRequest request, QByteArray
         co_return payload;
     if (status == 401)
         throw ApiException(
-            QStringLiteral("Your session has ended. Sign in again."), false, status, tokenGeneration);
+            t(QStringLiteral("Your session has ended. Sign in again.")), false, status, tokenGeneration);
     throw ApiException(_messageFrom(payload, status), false, status);
 }

@@ -156,7 +156,7 @@ Page {
                     Layout.fillWidth: true
                     spacing: 2
                     Label {
-                        text: qsTr("This phone")
+                        text: qsTr("This computer")
                         font.pixelSize: 16
                     }
                     Label {
@@ -277,7 +277,7 @@ Page {
             SectionTitle { text: qsTr("Restore") }
             Label {
                 Layout.fillWidth: true
-                text: qsTr("Restoring replaces everything on this phone with the contents of the archive. Sales that have not synced yet will be lost unless they are in the backup.")
+                text: qsTr("Restoring replaces everything on this computer with the contents of the archive. Sales that have not synced yet will be lost unless they are in the backup.")
                 color: IlvaraTheme.onSurfaceVariant
                 wrapMode: Text.Wrap
             }
@@ -285,7 +285,7 @@ Page {
                 objectName: "noArchives"
                 Layout.fillWidth: true
                 visible: archiveList.count === 0
-                text: qsTr("No archives on this phone to restore from")
+                text: qsTr("No archives on this computer to restore from")
                 wrapMode: Text.Wrap
             }
             ListView {

@@ -28,7 +28,7 @@ TillDialog {
         spacing: 16
         Label {
             Layout.fillWidth: true
-            text: qsTr("Backups are encrypted with this. Write it down somewhere outside the phone — without it a backup cannot be restored, and nobody can recover it for you.")
+            text: qsTr("Backups are encrypted with this. Write it down somewhere outside the computer — without it a backup cannot be restored, and nobody can recover it for you.")
             wrapMode: Text.Wrap
         }
         LabelledField {

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QVariantMap>
 
+#include "date_words.h"
 #include "detached.h"
 #include "i18n.h"
 #include "notifier.h"
@@ -43,7 +44,7 @@ bool isChoice(int hours)
 // clang-format off
 QString restoreQuestion(const QString &name)
 {
-    return t(QStringLiteral("Everything currently on this phone is replaced by {}. The current data is kept aside until the restore finishes, and put back if it fails."), { name });
+    return t(QStringLiteral("Everything currently on this computer is replaced by {}. The current data is kept aside until the restore finishes, and put back if it fails."), { name });
 }
 // clang-format on
 
@@ -64,7 +65,7 @@ QString BackupPageModel::statusTitle() const
 {
     if (!m_lastRun)
         return t(QStringLiteral("Never backed up"));
-    return t(QStringLiteral("Last backup")) + QLatin1Char(' ') + _when(*m_lastRun);
+    return t(QStringLiteral("Last backup: {}"), { _when(*m_lastRun) });
 }
 
 QString BackupPageModel::statusLine() const
@@ -100,8 +101,7 @@ int BackupPageModel::intervalIndex() const
 
 QString BackupPageModel::whereLine() const
 {
-    return t(QStringLiteral("{} archives in"), { archiveCount() }) + QStringLiteral(" Downloads/")
-        + QStringLiteral("Ilvara");
+    return t(QStringLiteral("{} archives in {}"), { archiveCount(), QStringLiteral("Downloads/Ilvara") });
 }
 
 QString BackupPageModel::protectionTitle() const
@@ -131,7 +131,7 @@ QVariantList BackupPageModel::archives() const
 
 QString BackupPageModel::_when(const QDateTime &time)
 {
-    return QLocale::c().toString(time, QStringLiteral("d MMM yyyy, HH:mm"));
+    return DateWords::shown(time, QStringLiteral("d MMM yyyy, HH:mm"));
 }
 
 void BackupPageModel::_work(int change)
@@ -323,7 +323,7 @@ QCoro::Task<> BackupPageModel::_setPassphrase(QString passphrase)
 
 void BackupPageModel::restore(const QString &path)
 {
-    startDetached(_restore(path), t(QStringLiteral("Restore")));
+    startDetached(_restore(path), t(QStringLiteral("Restoring a backup")));
 }
 
 QCoro::Task<> BackupPageModel::_restore(QString path)
@@ -352,7 +352,7 @@ QCoro::Task<> BackupPageModel::_restore(QString path)
 
 void BackupPageModel::restoreWith(const QString &path, const QString &passphrase)
 {
-    startDetached(_restoreWith(path, passphrase), t(QStringLiteral("Restore")));
+    startDetached(_restoreWith(path, passphrase), t(QStringLiteral("Restoring a backup")));
 }
 
 void BackupPageModel::cancelRestore()

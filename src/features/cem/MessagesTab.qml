@@ -40,7 +40,7 @@ Item {
         visible: !logModel.loading && list.count === 0
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        text: qsTr("No messages sent from this phone yet")
+        text: qsTr("No messages sent from this computer yet")
         color: IlvaraTheme.onSurfaceVariant
     }
 

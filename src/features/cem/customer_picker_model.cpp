@@ -47,7 +47,7 @@ QCoro::Task<std::optional<Customer>> create(QString name, QString phone)
             throw;
     }
     Sync::instance().enqueue(QStringLiteral("customer"), body);
-    Notifier::instance().notify(t(QStringLiteral("Saved on this phone — it will be created on sync")));
+    Notifier::instance().notify(t(QStringLiteral("Saved on this computer — it will be created on sync")));
     Customer queued;
     queued.name = name;
     queued.phone = phone;

@@ -30,7 +30,7 @@ QString channelNote(SmsChannel channel)
     case SmsChannel::gateway:
         return t(QStringLiteral("Sent through the shop's SMS gateway."));
     case SmsChannel::deviceSim:
-        return t(QStringLiteral("Sent from this phone's SIM."));
+        return t(QStringLiteral("Sent from this computer's SIM."));
     case SmsChannel::deviceApp:
         return t(QStringLiteral("Opened in the Messages app, one at a time."));
     }
@@ -98,7 +98,7 @@ bool DebtorsModel::hasPhone(const Customer &customer)
 
 QString DebtorsModel::countText() const
 {
-    return QString::number(count()) + QLatin1Char(' ') + t(QStringLiteral("customers owing"));
+    return t(QStringLiteral("{} customers owing"), { count() });
 }
 
 QString DebtorsModel::totalText() const
@@ -258,11 +258,9 @@ QCoro::Task<> DebtorsModel::_remind(std::vector<Customer> customers)
     _setSending(false);
     m_selected.clear();
     _ticksChanged();
-    QString summary = QString::number(sent) + QLatin1Char(' ') + t(QStringLiteral("sent"));
-    if (failed > 0)
-        summary += QStringLiteral(", ") + QString::number(failed) + QLatin1Char(' ')
-            + t(QStringLiteral("did not go through"));
-    Notifier::instance().notify(summary);
+    Notifier::instance().notify(failed > 0
+            ? t(QStringLiteral("{} sent, {} did not go through"), { sent, failed })
+            : t(QStringLiteral("{} sent"), { sent }));
 }
 
 void DebtorsModel::_ticksChanged()

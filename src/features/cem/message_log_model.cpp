@@ -2,6 +2,8 @@
 
 #include <QVariantMap>
 
+#include "date_words.h"
+#include "local_time.h"
 #include "notifier.h"
 #include "services/sms.h"
 #include "user_error.h"
@@ -22,7 +24,8 @@ QString MessageLogModel::iconFor(const QString &channel)
 
 QString MessageLogModel::timeOf(const QString &createdAt)
 {
-    return createdAt.mid(5, 11);
+    const QDateTime time = LocalTime::parse(createdAt);
+    return time.isValid() ? DateWords::shown(time, QStringLiteral("d MMM, HH:mm")) : createdAt;
 }
 
 void MessageLogModel::load()

@@ -109,7 +109,7 @@ Page {
                 tiles: figures.localTiles
             }
             Label {
-                text: qsTr("From this phone")
+                text: qsTr("From this computer")
                 font.pixelSize: 12
                 color: IlvaraTheme.onSurfaceVariant
             }
@@ -179,7 +179,7 @@ Page {
                     ReportEntry {
                         objectName: "dayEndPdf"
                         text: qsTr("Day-end summary")
-                        secondary: qsTr("PDF, filed on this phone")
+                        secondary: qsTr("PDF, filed on this computer")
                         iconName: "pdf"
                         onClicked: figures.dayEndPdf()
                     }

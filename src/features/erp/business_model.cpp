@@ -7,6 +7,7 @@
 
 #include "app_config.h"
 #include "clock.h"
+#include "date_words.h"
 #include "detached.h"
 #include "i18n.h"
 #include "json_values.h"
@@ -21,6 +22,7 @@
 #include "services/thermal_printer.h"
 #include "session.h"
 #include "user_error.h"
+#include "value_words.h"
 
 namespace
 {
@@ -58,20 +60,20 @@ QPair<QDateTime, QDateTime> BusinessModel::_todayRange()
 
 QString BusinessModel::_day()
 {
-    return QLocale(QLocale::English).toString(Clock::now().date(), QStringLiteral("dddd, d MMMM"));
+    return DateWords::printed(Clock::now().date(), QStringLiteral("dddd, d MMMM"));
 }
 
 QString BusinessModel::dayText() const
 {
-    return _day();
+    return DateWords::shown(Clock::now().date(), QStringLiteral("dddd, d MMMM"));
 }
 
 QString BusinessModel::signedInText() const
 {
     const Session &session = Session::instance();
-    QString text = t(QStringLiteral("Signed in as")) + QLatin1Char(' ') + session.userName();
+    QString text = t(QStringLiteral("Signed in as {}"), { session.userName() });
     if (!session.role().isEmpty())
-        text += QStringLiteral(" · ") + session.role();
+        text += QStringLiteral(" · ") + ValueWords::role(session.role());
     return text;
 }
 
@@ -151,8 +153,8 @@ QCoro::Task<> BusinessModel::_load()
         figures = co_await Api::instance().get(QStringLiteral("/pos/dashboard"));
         hasFigures = figures.is_object();
     } catch (const ApiException &failure) {
-        error
-            = failure.offline() ? QStringLiteral("Shop-wide figures need a connection.") : failure.message();
+        error = failure.offline() ? t(QStringLiteral("Shop-wide figures need a connection."))
+                                  : failure.message();
     }
     if (!self)
         co_return;

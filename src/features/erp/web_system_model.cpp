@@ -23,7 +23,7 @@ QUrl linkIn(const Json &answer)
     const auto url = answer.is_object() ? answer.find("url") : answer.end();
     if (!answer.is_object() || url == answer.end() || !url->is_string()
         || url->get_ref<const std::string &>().empty())
-        throw ApiException(QStringLiteral("The server did not return a link."), false);
+        throw ApiException(t(QStringLiteral("The server did not return a link.")), false);
     return QUrl(QString::fromStdString(url->get<std::string>()));
 }
 

@@ -6,16 +6,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
+#include <QRegularExpression>
 #include <QVariantMap>
 #include <QtDebug>
 
 #include "clock.h"
+#include "date_words.h"
 #include "i18n.h"
 #include "notifier.h"
 #include "repo/document_repo.h"
 #include "services/doc_store.h"
 #include "user_error.h"
+#include "value_words.h"
 
 namespace
 {
@@ -50,8 +52,8 @@ void deleteDocument(const SavedDocument &document)
     if (QFileInfo::exists(document.path)) {
         QFile file(document.path);
         if (!file.remove())
-            throw UserError(QStringLiteral("Could not delete %1: %2.")
-                                .arg(QDir::toNativeSeparators(document.path), file.errorString()));
+            throw UserError(t(QStringLiteral("Could not delete {}: {}."),
+                { QDir::toNativeSeparators(document.path), file.errorString() }));
     }
     if (document.id)
         DocumentRepo::instance().forget(*document.id);
@@ -85,7 +87,7 @@ QVariantList FilesModel::documents() const
     for (const SavedDocument &document : m_documents)
         rows.append(QVariantMap {
             { QStringLiteral("icon"), iconFor(document.kind) },
-            { QStringLiteral("title"), document.title },
+            { QStringLiteral("title"), titleText(document) },
             { QStringLiteral("subtitle"),
                 whenText(document.createdAt) + QStringLiteral(" · ") + sizeLabel(document.bytes) },
         });
@@ -94,7 +96,7 @@ QVariantList FilesModel::documents() const
 
 QString FilesModel::emptyText() const
 {
-    return m_failed ? QString() : t(QStringLiteral("Nothing saved on this phone yet"));
+    return m_failed ? QString() : t(QStringLiteral("Nothing saved on this computer yet"));
 }
 
 void FilesModel::load()
@@ -111,8 +113,8 @@ void FilesModel::load()
         // What was shown stays; the user hears why and can try again.
         m_failed = true;
         Notifier::instance().notify(
-            t(QStringLiteral("The saved files could not be read.")) + QLatin1Char(' ')
-                + userMessage(std::current_exception()),
+            t(QStringLiteral("The saved files could not be read. {}"),
+                { userMessage(std::current_exception()) }),
             t(QStringLiteral("Try again")), [this] { load(); }, this);
     }
     m_loading = false;
@@ -176,7 +178,30 @@ QString FilesModel::sizeLabel(int64_t bytes)
     return QString::number(std::llround(double(bytes) / 1024)) + QStringLiteral(" KB");
 }
 
+QString FilesModel::titleText(const SavedDocument &document)
+{
+    // The titles are stored in English, as the documents themselves are.
+    static const QRegularExpression dayEnd(QStringLiteral("^Day end · .+$"));
+    static const QRegularExpression sales(
+        QStringLiteral("^Sales (\\d{4}-\\d\\d-\\d\\d) to (\\d{4}-\\d\\d-\\d\\d)( \\((?:CSV|Excel)\\))$"));
+    static const QRegularExpression named(
+        QStringLiteral("^(Stock on hand|Customer dues)( \\((?:CSV|Excel)\\))$"));
+    static const QRegularExpression backup(QStringLiteral("^Backup · (.+)$"));
+    const QString &title = document.title;
+    if (document.kind == QLatin1String("report") && dayEnd.match(title).hasMatch())
+        return t(QStringLiteral("Day end")) + QStringLiteral(" · ")
+            + DateWords::shown(document.createdAt.date(), QStringLiteral("dddd, d MMMM"));
+    if (const QRegularExpressionMatch m = sales.match(title); m.hasMatch())
+        return t(QStringLiteral("Sales {} to {}"), { m.captured(1), m.captured(2) }) + m.captured(3);
+    if (const QRegularExpressionMatch m = named.match(title); m.hasMatch())
+        return t(m.captured(1)) + m.captured(2);
+    if (const QRegularExpressionMatch m = backup.match(title);
+        document.kind == QLatin1String("backup") && m.hasMatch())
+        return ValueWords::documentKind(document.kind) + QStringLiteral(" · ") + m.captured(1);
+    return title;
+}
+
 QString FilesModel::whenText(const QDateTime &time)
 {
-    return QLocale::c().toString(time, QStringLiteral("d MMM yyyy, HH:mm"));
+    return DateWords::shown(time, QStringLiteral("d MMM yyyy, HH:mm"));
 }

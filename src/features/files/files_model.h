@@ -53,6 +53,10 @@ public:
     static QString sizeLabel(int64_t bytes);
     // "3 Mar 2026, 14:05", with English month names in every language.
     static QString whenText(const QDateTime &time);
+    // A saved file's title in the screen's language, composed from its kind,
+    // its stored title and when it was made; a title of no known form is
+    // shown as it was stored.
+    static QString titleText(const SavedDocument &document);
 
 signals:
     void changed();

@@ -30,15 +30,14 @@ int SyncBarModel::pending() const
 
 QString SyncBarModel::text() const
 {
-    const QString waiting
-        = QString::number(pending()) + QLatin1Char(' ') + t(QStringLiteral("waiting to sync"));
+    const QString waiting = t(QStringLiteral("{} waiting to sync"), { pending() });
     switch (state()) {
     case Waiting:
         return waiting;
     case OfflineWaiting:
-        return t(QStringLiteral("Offline")) + QStringLiteral(" — ") + waiting;
+        return t(QStringLiteral("Offline — {}"), { waiting });
     case Offline:
-        return t(QStringLiteral("Offline — sales are saved on this phone"));
+        return t(QStringLiteral("Offline — sales are saved on this computer"));
     case SignInNeeded:
         return t(QStringLiteral("Your session has ended. Sign in again."));
     case Hidden:

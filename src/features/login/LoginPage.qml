@@ -189,7 +189,7 @@ Page {
             Label {
                 Layout.fillWidth: true
                 visible: login.pinMode
-                text: qsTr("A PIN only works on a phone somebody has already signed into for this shop.")
+                text: qsTr("A PIN only works on a computer somebody has already signed into for this shop.")
                 color: IlvaraTheme.onSurfaceVariant
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter

@@ -32,7 +32,7 @@ Flickable {
         Label {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
-            text: qsTr("No products on this phone yet")
+            text: qsTr("No products on this computer yet")
             font.pixelSize: 20
             font.bold: true
             wrapMode: Text.Wrap

@@ -13,6 +13,10 @@ Page {
     // Where checkout, the tables and the sales history open.
     property StackView navigator: null
     readonly property PosModel pos: model
+    // A search or a category that leaves nothing to show: the catalogue is
+    // there, it just has no match.
+    readonly property bool filtered: model.searchText !== ""
+        || (model.categories.length > 0 && !model.categories[0].selected)
 
     signal settingsRequested()
 
@@ -124,8 +128,18 @@ Page {
             }
             EmptyCatalogue {
                 anchors.fill: parent
-                visible: !model.loading && !model.refreshing && grid.count === 0
+                visible: !model.loading && !model.refreshing && grid.count === 0 && !page.filtered
                 onFetchRequested: model.refreshFromServer()
+            }
+            Label {
+                objectName: "noMatch"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 440)
+                horizontalAlignment: Text.AlignHCenter
+                visible: !model.loading && grid.count === 0 && page.filtered
+                text: qsTr("Nothing in the catalogue matches")
+                color: IlvaraTheme.onSurfaceVariant
+                wrapMode: Text.Wrap
             }
             ProductGrid {
                 id: grid

@@ -62,7 +62,7 @@ Page {
             objectName: "donePending"
             Layout.alignment: Qt.AlignHCenter
             visible: done.pendingSync
-            text: qsTr("Saved on this phone — it will sync")
+            text: qsTr("Saved on this computer — it will sync")
             font.pixelSize: 12
             color: IlvaraTheme.onSurfaceVariant
         }

@@ -60,7 +60,7 @@ QString CheckoutModel::title() const
 {
     if (!m_cart || !m_cart->table())
         return t(QStringLiteral("Checkout"));
-    return t(QStringLiteral("Table")) + QLatin1Char(' ') + *m_cart->table();
+    return t(QStringLiteral("Table {}"), { *m_cart->table() });
 }
 
 bool CheckoutModel::offersKitchen() const
@@ -168,8 +168,7 @@ QVariantList CheckoutModel::totals() const
 
 QString CheckoutModel::takeText() const
 {
-    return t(QStringLiteral("Take")) + QLatin1Char(' ')
-        + AppConfig::formatMoney(m_cart ? m_cart->totalCents() : 0);
+    return t(QStringLiteral("Take {}"), { AppConfig::formatMoney(m_cart ? m_cart->totalCents() : 0) });
 }
 
 void CheckoutModel::setMethod(const QString &method)
@@ -266,8 +265,8 @@ QCoro::Task<> CheckoutModel::_take()
     try {
         m_stored = SalesRepo::instance().save(m_cart->toSale());
     } catch (...) {
-        Notifier::instance().notify(t(QStringLiteral("Could not save the sale")) + QStringLiteral(": ")
-            + userMessage(std::current_exception()));
+        Notifier::instance().notify(
+            t(QStringLiteral("Could not save the sale: {}"), { userMessage(std::current_exception()) }));
         _setBusy(false);
         co_return;
     }
@@ -290,8 +289,7 @@ QCoro::Task<> CheckoutModel::_sendToKitchen()
     for (const SaleItem &item : m_cart->items())
         lines.append(ReceiptLine { item.name, item.qty, QString(), QString() });
     const std::optional<QString> table = m_cart->table();
-    const QString subtitle
-        = table ? t(QStringLiteral("Table")) + QLatin1Char(' ') + *table : t(QStringLiteral("Order"));
+    const QString subtitle = table ? t(QStringLiteral("Table {}"), { *table }) : t(QStringLiteral("Order"));
     try {
         co_await ThermalPrinter::instance().printKitchenTicket(
             lines, m_cart->note(), subtitle, t(QStringLiteral("Kitchen ticket")), table);

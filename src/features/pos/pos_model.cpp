@@ -57,7 +57,7 @@ QString PosModel::title() const
     if (!m_cart.table())
         return t(QStringLiteral("Sell"));
     const QString label = *m_cart.table();
-    return (tables() ? t(QStringLiteral("Table")) + QLatin1Char(' ') + label : label).trimmed();
+    return (tables() ? t(QStringLiteral("Table {}"), { label }) : label).trimmed();
 }
 
 QString PosModel::heldButtonText() const
@@ -68,8 +68,7 @@ QString PosModel::heldButtonText() const
 QString PosModel::itemsText() const
 {
     const int lines = m_cart.lineCount();
-    return QString::number(lines) + QLatin1Char(' ')
-        + t(lines == 1 ? QStringLiteral("item") : QStringLiteral("items"));
+    return t(lines == 1 ? QStringLiteral("{} item") : QStringLiteral("{} items"), { lines });
 }
 
 QString PosModel::totalText() const

@@ -79,7 +79,7 @@ QVariantList ProductEntry::variants() const
                 subtitle = t(QStringLiteral("Out of stock"));
                 enabled = false;
             } else {
-                subtitle = stockValueText(stock) + QLatin1Char(' ') + t(QStringLiteral("in stock"));
+                subtitle = t(QStringLiteral("{} in stock"), { stockValueText(stock) });
             }
         }
         rows.append(QVariantMap {

@@ -30,7 +30,7 @@ QString ProductTiles::stockText(const Product &product)
         return QString();
     if (product.stock <= 0)
         return t(QStringLiteral("Out of stock"));
-    return quantityText(product.stock) + QLatin1Char(' ') + t(QStringLiteral("in stock"));
+    return t(QStringLiteral("{} in stock"), { quantityText(product.stock) });
 }
 
 QVariant ProductTiles::data(const QModelIndex &index, int role) const
@@ -53,8 +53,7 @@ QVariant ProductTiles::data(const QModelIndex &index, int role) const
         return product->trackStock && product->stock <= 0;
     case OptionsRole: {
         const size_t variants = product->variants().size();
-        return variants == 0 ? QString()
-                             : QString::number(variants) + QLatin1Char(' ') + t(QStringLiteral("options"));
+        return variants == 0 ? QString() : t(QStringLiteral("{} options"), { qulonglong(variants) });
     }
     default:
         return {};

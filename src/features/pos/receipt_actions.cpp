@@ -30,13 +30,14 @@ std::optional<QString> saveReceiptPdf(const Sale &sale, bool share)
         const SavedFile file = Docs::instance().receiptPdf(Docs::instance().receiptFor(sale));
         path = file.publicPath.value_or(file.path);
     } catch (...) {
-        Notifier::instance().notify(t(QStringLiteral("Could not save the PDF")) + QStringLiteral(": ")
-            + userMessage(std::current_exception()));
+        Notifier::instance().notify(
+            t(QStringLiteral("Could not save the PDF: {}"), { userMessage(std::current_exception()) }));
         return std::nullopt;
     }
     if (share) {
         tellingFailures([&] {
-            DocStore::instance().share(path, QString(), QStringLiteral("Receipt ") + sale.reference());
+            DocStore::instance().share(
+                path, QString(), t(QStringLiteral("Receipt {}"), { sale.reference() }));
         });
     } else {
         Notifier::instance().notify(

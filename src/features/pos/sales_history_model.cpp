@@ -6,12 +6,14 @@
 #include <QPointer>
 
 #include "app_config.h"
+#include "date_words.h"
 #include "detached.h"
 #include "i18n.h"
 #include "notifier.h"
 #include "repo/sales_repo.h"
 #include "sync.h"
 #include "user_error.h"
+#include "value_words.h"
 
 SalesHistoryModel::SalesHistoryModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -107,9 +109,7 @@ qint64 SalesHistoryModel::localIdAt(int row) const
 
 QString SalesHistoryModel::_when(const QDateTime &time)
 {
-    // Made once, shared by every row.
-    static const QLocale english = QLocale::c();
-    return english.toString(time, QStringLiteral("d MMM, HH:mm"));
+    return DateWords::shown(time, QStringLiteral("d MMM, HH:mm"));
 }
 
 QString SalesHistoryModel::subtitle(const Sale &sale)
@@ -118,7 +118,7 @@ QString SalesHistoryModel::subtitle(const Sale &sale)
     QString text = _when(sale.createdAt);
     if (sale.customerName && !sale.customerName->isEmpty())
         text += dot + *sale.customerName;
-    return text + dot + sale.method;
+    return text + dot + ValueWords::paymentMethod(sale.method);
 }
 
 void SalesHistoryModel::_setLoading(bool loading)

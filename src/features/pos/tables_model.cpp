@@ -42,9 +42,9 @@ QString TablesModel::footerText() const
     int64_t sum = 0;
     for (const HeldOrder &order : m_orders)
         sum += order.totalCents;
-    return QString::number(m_orders.size()) + QLatin1Char(' ')
-        + t(tables() ? QStringLiteral("open") : QStringLiteral("on hold")) + QStringLiteral("  ·  ")
-        + AppConfig::formatMoney(sum);
+    return t(tables() ? QStringLiteral("{} open") : QStringLiteral("{} on hold"),
+               { qlonglong(m_orders.size()) })
+        + QStringLiteral("  ·  ") + AppConfig::formatMoney(sum);
 }
 
 QString TablesModel::ageText(int64_t openForMs)
@@ -71,8 +71,7 @@ QVariantList TablesModel::orders() const
         tiles.append(QVariantMap {
             { QStringLiteral("label"), order.label },
             { QStringLiteral("seats"),
-                order.seats ? QString::number(*order.seats) + QLatin1Char(' ') + t(QStringLiteral("seats"))
-                            : QString() },
+                order.seats ? t(QStringLiteral("{} seats"), { qlonglong(*order.seats) }) : QString() },
             { QStringLiteral("total"), AppConfig::formatMoney(order.totalCents) },
             { QStringLiteral("age"), ageText(openFor) },
             { QStringLiteral("level"), int(level(openFor)) },

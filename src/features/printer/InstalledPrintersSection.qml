@@ -14,7 +14,7 @@ ColumnLayout {
 
     SettingRow {
         Layout.fillWidth: true
-        title: qsTr("Printers on this PC")
+        title: qsTr("Printers on this computer")
         subtitle: qsTr("Install the printer's Windows driver first")
         ToolButton {
             objectName: "refreshInstalled"

@@ -56,7 +56,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.topMargin: 8
         visible: section.settings.pairedPrinters.length === 0 && !section.settings.searching
-        text: qsTr("Tap refresh to list the printers this phone is already paired with.")
+        text: qsTr("Tap refresh to list the printers this computer is already paired with.")
         color: IlvaraTheme.onSurfaceVariant
         wrapMode: Text.Wrap
     }

@@ -126,7 +126,7 @@ Page {
             }
 
             SectionLabel {
-                text: qsTr("Data on this phone")
+                text: qsTr("Data on this computer")
             }
             SettingsRow {
                 id: catalogueRow
@@ -166,7 +166,7 @@ Page {
                 visible: settingsModel.downloadsAccess
                 iconName: "download"
                 title: qsTr("Save straight to Downloads")
-                subtitle: qsTr("Receipts and reports appear in") + " Downloads/" + "Ilvara"
+                subtitle: settingsModel.downloadsText
                 tappable: false
                 // Shown on; switching it off changes nothing.
                 switchShown: true

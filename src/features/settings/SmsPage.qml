@@ -60,7 +60,7 @@ Page {
                 id: gatewayChoice
                 objectName: "channel_gateway"
                 title: qsTr("The shop's SMS gateway")
-                explanation: qsTr("Sent by the server with your registered sender name. Uses SMS credit. Queued and retried if the phone is offline.")
+                explanation: qsTr("Sent by the server with your registered sender name. Uses SMS credit. Queued and retried if the computer is offline.")
                 checked: smsModel.channel === "gateway"
                 onClicked: smsModel.chooseChannel("gateway")
             }

@@ -6,6 +6,7 @@
 #include "app_config.h"
 #include "clock.h"
 #include "customer_picker_model.h"
+#include "date_words.h"
 #include "i18n.h"
 #include "local_time.h"
 #include "notifier.h"
@@ -18,6 +19,7 @@
 #include "shop_type.h"
 #include "sync.h"
 #include "user_error.h"
+#include "value_words.h"
 
 namespace
 {
@@ -54,7 +56,8 @@ QString SettingsModel::userTitle() const
 QString SettingsModel::accountLine() const
 {
     const QString role = Session::instance().role();
-    return AppConfig::businessName() + (role.isEmpty() ? QString() : QStringLiteral(" · ") + role);
+    return AppConfig::businessName()
+        + (role.isEmpty() ? QString() : QStringLiteral(" · ") + ValueWords::role(role));
 }
 
 QString SettingsModel::serverAddress() const
@@ -84,50 +87,55 @@ QString SettingsModel::shopTypeSummary() const
 
 QString SettingsModel::catalogueTitle() const
 {
-    return QString::number(m_products) + QLatin1Char(' ') + t(QStringLiteral("products cached"));
+    return t(QStringLiteral("{} products cached"), { qlonglong(m_products) });
 }
 
 QString SettingsModel::catalogueLine() const
 {
     if (!m_lastCatalogue)
         return t(QStringLiteral("Never fetched"));
-    return t(QStringLiteral("Updated")) + QLatin1Char(' ') + ago(*m_lastCatalogue, Clock::now());
+    return t(QStringLiteral("Updated {}"), { DateWords::ago(*m_lastCatalogue, Clock::now()) });
 }
 
 QString SettingsModel::outboxText() const
 {
     if (m_unsynced == 0)
         return t(QStringLiteral("Everything has synced"));
-    return QString::number(m_unsynced) + QLatin1Char(' ') + t(QStringLiteral("sales waiting to sync"));
+    return t(QStringLiteral("{} sales waiting to sync"), { qlonglong(m_unsynced) });
 }
 
 QString SettingsModel::backupLine() const
 {
     if (!m_lastBackup)
         return t(QStringLiteral("Never backed up — set this up now"));
-    return t(QStringLiteral("Last backup")) + QLatin1Char(' ') + ago(*m_lastBackup, Clock::now());
+    return t(QStringLiteral("Last backup: {}"), { DateWords::ago(*m_lastBackup, Clock::now()) });
 }
 
 QString SettingsModel::signOutWarning() const
 {
     if (m_unsynced == 0)
         return {};
-    return QString::number(m_unsynced) + QLatin1Char(' ') + t(QStringLiteral("sales have not synced yet"));
+    return t(QStringLiteral("{} sales have not synced yet"), { qlonglong(m_unsynced) });
+}
+
+QString SettingsModel::downloadsText() const
+{
+    return t(QStringLiteral("Receipts and reports appear in {}"), { QStringLiteral("Downloads/Ilvara") });
 }
 
 QString SettingsModel::signOutTitle() const
 {
-    return t(QStringLiteral("Sign out")) + QLatin1Char('?');
+    return t(QStringLiteral("Sign out?"));
 }
 
 QString SettingsModel::signOutText() const
 {
-    // Kept in English, as it was written.
     if (m_unsynced == 0)
-        return QStringLiteral("You will need your password or PIN to sign back in.");
-    return QString::number(m_unsynced)
-        + QStringLiteral(" sales have not reached the server. They stay on this phone and will sync when "
-                         "somebody signs back in — but if the app is uninstalled first, they are gone.");
+        return t(QStringLiteral("You will need your password or PIN to sign back in."));
+    return t(
+        QStringLiteral("{} sales have not reached the server. They stay on this computer and will sync when "
+                       "somebody signs back in — but if the app is uninstalled first, they are gone."),
+        { qlonglong(m_unsynced) });
 }
 
 void SettingsModel::load()
@@ -186,8 +194,8 @@ QVariantList SettingsModel::stuckItems() const
             const QString error = row.value(QStringLiteral("last_error")).toString();
             items.append(QVariantMap {
                 { QStringLiteral("title"),
-                    row.value(QStringLiteral("kind")).toString() + QStringLiteral(" · ")
-                        + row.value(QStringLiteral("ref")).toString() },
+                    ValueWords::outboxKind(row.value(QStringLiteral("kind")).toString())
+                        + QStringLiteral(" · ") + row.value(QStringLiteral("ref")).toString() },
                 { QStringLiteral("detail"), error.isEmpty() ? t(QStringLiteral("Unknown")) : error },
             });
         }
@@ -229,20 +237,4 @@ QCoro::Task<> SettingsModel::_signOut()
     }
     if (self)
         emit self->signedOut();
-}
-
-QString SettingsModel::ago(const QDateTime &past, const QDateTime &now)
-{
-    const qint64 seconds = past.secsTo(now);
-    if (seconds < 60)
-        return QStringLiteral("just now");
-    const qint64 minutes = seconds / 60;
-    if (minutes < 60)
-        return QString::number(minutes) + QStringLiteral(" min ago");
-    const qint64 hours = minutes / 60;
-    if (hours < 24)
-        return QString::number(hours) + QStringLiteral(" h ago");
-    const qint64 days = hours / 24;
-    return QString::number(days) + QStringLiteral(" day") + (days == 1 ? QString() : QStringLiteral("s"))
-        + QStringLiteral(" ago");
 }

@@ -40,6 +40,8 @@ class SettingsModel : public QObject
     Q_PROPERTY(bool neverBackedUp READ neverBackedUp NOTIFY changed)
     Q_PROPERTY(QString backupLine READ backupLine NOTIFY changed)
     Q_PROPERTY(bool downloadsAccess READ downloadsAccess NOTIFY changed)
+    // Where receipts and reports go when they are saved straight to Downloads.
+    Q_PROPERTY(QString downloadsText READ downloadsText NOTIFY changed)
     // Under "Sign out": "3 sales have not synced yet", or nothing.
     Q_PROPERTY(QString signOutWarning READ signOutWarning NOTIFY changed)
     Q_PROPERTY(QString signOutTitle READ signOutTitle NOTIFY changed)
@@ -67,6 +69,7 @@ public:
     bool downloadsAccess() const { return m_downloadsAccess; }
     QString signOutWarning() const;
     QString signOutTitle() const;
+    QString downloadsText() const;
     QString signOutText() const;
 
     // Reads the counts and times again.
@@ -82,10 +85,6 @@ public:
     Q_INVOKABLE void retryStuck();
     // Signs out; `signedOut` follows. Unsynced sales stay on this till.
     Q_INVOKABLE void signOut();
-
-    // "just now", "5 min ago", "2 h ago", "1 day ago", "3 days ago": whole
-    // units, cut down. Not translated.
-    static QString ago(const QDateTime &past, const QDateTime &now);
 
 signals:
     void changed();

@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include "i18n.h"
 #include "services/printer_exception.h"
 
 namespace escpos {
@@ -74,7 +75,7 @@ void Generator::row(const QList<Column> &columns)
     for (const Column &column : columns)
         total += column.width;
     if (total != 12)
-        throw PrinterException(QStringLiteral("Total columns width must be equal to 12"));
+        throw PrinterException(t(QStringLiteral("Total columns width must be equal to 12")));
 
     struct Cell {
         QList<QByteArray> pieces;
@@ -247,7 +248,8 @@ QByteArray Generator::_encode(const QString &text) const
         const char16_t unit = c.unicode();
         if (unit > 0xff)
             throw PrinterException(
-                QStringLiteral("The text \"%1\" has characters the receipt printer cannot print.").arg(text));
+                t(QStringLiteral("The text \"{}\" has characters the receipt printer cannot print."),
+                    { text }));
         // Control characters would be taken as printer commands: print a space instead.
         if (unit < 0x20 || (unit >= 0x7f && unit < 0xa0))
             out.append(' ');

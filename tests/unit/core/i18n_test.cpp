@@ -36,9 +36,11 @@ TEST(TranslationTable, HasEveryKeyWithBothLanguagesAndTheSamePlaceholders)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray tsv = file.readAll();
     const QStringList keys = I18n::keys();
-    // No row of the file is dropped, and no key is there twice.
+    // No row of the file is dropped, and no key is there twice; the first
+    // 409 rows keep their order, later rows are appended.
     ASSERT_EQ(keys.size(), tsv.count('\n'));
     EXPECT_EQ(keys.first(), "Sell");
+    EXPECT_EQ(keys.at(408), "Sale");
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
     for (const QString &key : keys) {
         SCOPED_TRACE(key.toStdString());
@@ -72,9 +74,9 @@ TEST(TranslationTable, TheRowsEveryoneKnows)
         { "Sell", "විකිණීම", "விற்பனை" },
         { "Sign in", "ඇතුල් වන්න", "உள்நுழை" },
         { "Cashier PIN", "අයකැමි PIN", "காசாளர் PIN" },
-        { "{} h {} min", "පැය {} මිනිත්තු {}", "{} மணி {} நிமிடம்" },
-        { "Held against table {}", "මේසය {} ට රඳවා ඇත", "மேசை {} க்கு நிறுத்தி வைக்கப்பட்டது" },
-        { "Send {} reminders?", "මතක් කිරීම් {} ක් යවන්නද?", "{} நினைவூட்டல்கள் அனுப்பவா?" },
+        { "{} h {} min", "පැය {} මිනිත්තු {}", "{} மணிநேரம் {} நிமிடம்" },
+        { "Held against table {}", "මේසය {} ලෙස රඳවා ඇත", "மேசை {} என நிறுத்தி வைக்கப்பட்டது" },
+        { "Send {} reminders?", "මතක් කිරීම් {} ක් යවන්නද?", "{} நினைவூட்டல்களை அனுப்பவா?" },
         { "Google Drive", "Google Drive", "Google Drive" },
     };
     for (const auto &[key, si, ta] : rows) {
@@ -88,7 +90,7 @@ TEST_F(Translations, FillsPlaceholdersInOrder)
 {
     EXPECT_EQ(t("{} h {} min", {2, 5}), "2 h 5 min");
     I18n::instance().set(Lang::ta);
-    EXPECT_EQ(t("{} h {} min", {2, 5}), "2 மணி 5 நிமிடம்");
+    EXPECT_EQ(t("{} h {} min", { 2, 5 }), "2 மணிநேரம் 5 நிமிடம்");
     I18n::instance().set(Lang::si);
     EXPECT_EQ(t("{} h {} min", {2, 5}), "පැය 2 මිනිත්තු 5");
 }
@@ -119,8 +121,8 @@ TEST_F(Translations, AnArgumentHoldingAPlaceholderTakesTheNextArgument)
 TEST_F(Translations, UnknownKeysStayEnglishInEveryLanguage)
 {
     I18n::instance().set(Lang::si);
-    EXPECT_EQ(t("Windows default"), "Windows default");
-    EXPECT_EQ(t("Opened in your browser."), "Opened in your browser.");
+    EXPECT_EQ(t("Not in the table"), "Not in the table");
+    EXPECT_EQ(t("Not in the table either {}", { 3 }), "Not in the table either 3");
 }
 
 TEST_F(Translations, LanguageIsStoredObservedAndRestored)
@@ -152,6 +154,24 @@ TEST_F(Translations, QsTrIsServedFromTheSameTable)
     I18n::instance().set(Lang::en);
     EXPECT_EQ(QCoreApplication::translate("Main", "Sell"), "Sell");
     QCoreApplication::removeTranslator(I18n::instance().translator());
+}
+
+// The sentences the review found built from pieces: one key each, with the
+// figure where Sinhala and Tamil put it.
+TEST_F(Translations, CountsSitInsideTheSentence)
+{
+    const std::tuple<const char *, const char *, const char *, const char *> rows[] = {
+        { "{} items", "3", "අයිතම 3", "3 பொருட்கள்" },
+        { "Take {}", "Rs. 500.00", "Rs. 500.00 ලබා ගන්න", "Rs. 500.00 பெறு" },
+        { "Remind {}", "3", "3 දෙනෙකුට මතක් කරන්න", "3 பேருக்கு நினைவூட்டு" },
+        { "{} waiting to sync", "4", "සමමුහුර්ත වීමට 4ක් රැඳී ඇත", "4 ஒத்திசைக்கக் காத்திருக்கின்றன" },
+    };
+    for (const auto &[key, arg, si, ta] : rows) {
+        I18n::instance().set(Lang::si);
+        EXPECT_EQ(t(QString::fromUtf8(key), { QString::fromUtf8(arg) }), QString::fromUtf8(si)) << key;
+        I18n::instance().set(Lang::ta);
+        EXPECT_EQ(t(QString::fromUtf8(key), { QString::fromUtf8(arg) }), QString::fromUtf8(ta)) << key;
+    }
 }
 
 TEST(LangNames, NativeAndEnglish)
