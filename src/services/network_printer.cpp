@@ -76,6 +76,12 @@ QCoro::Task<PrintOutcome::Value> NetworkPrinter::send(QString host, int port, QB
         throw PrinterException(before.sentence());
     }
 
+    // A printer that dropped the connection while asked its status.
+    if (socket.state() != QAbstractSocket::ConnectedState) {
+        socket.abort();
+        throw noAnswer(host, port);
+    }
+
     // Every batch of bytes the socket takes starts the time limit again.
     socket.write(bytes);
     while (socket.bytesToWrite() > 0 && socket.state() == QAbstractSocket::ConnectedState) {

@@ -200,8 +200,11 @@ QCoro::Task<PrintResult> ThermalPrinter::printReceipt(Receipt receipt)
         // A stored count below one still prints the receipt once.
         const int copies = std::max(1, config.copies);
         result.outcome = PrintOutcome::Printed;
-        for (int copy = 0; copy < copies; ++copy)
-            result.outcome = worse(result.outcome, co_await send(bytes, config));
+        const std::optional<PrinterConfig> given = config;
+        for (int copy = 0; copy < copies; ++copy) {
+            const PrintOutcome::Value outcome = co_await send(bytes, given);
+            result.outcome = worse(result.outcome, outcome);
+        }
         if (result.outcome == PrintOutcome::Sent)
             result.reason = t(QStringLiteral("Sent to the printer. It does not say whether it printed."));
     } catch (...) {
@@ -212,7 +215,8 @@ QCoro::Task<PrintResult> ThermalPrinter::printReceipt(Receipt receipt)
     _record(tag, config, result);
 
     if (config.drawer && receipt.sale.method == QLatin1String("cash")) {
-        const PrintResult drawer = co_await openDrawer(receipt.reference());
+        const std::optional<QString> reference = receipt.reference();
+        const PrintResult drawer = co_await openDrawer(reference);
         if (!drawer.reached())
             result.drawerFailure = t(QStringLiteral("The cash drawer did not open: {}"), { drawer.reason });
     }
@@ -222,7 +226,8 @@ QCoro::Task<PrintResult> ThermalPrinter::printReceipt(Receipt receipt)
 QCoro::Task<PrintResult> ThermalPrinter::printKitchenTicket(QList<ReceiptLine> lines,
     std::optional<QString> note, QString subtitle, QString title, std::optional<QString> table)
 {
-    co_return co_await _job(
+    // Not a coroutine itself: the job's inputs are copied into _job's frame.
+    return _job(
         [this, lines, note, subtitle, title, table](const PrinterConfig &config) {
             return buildKitchenTicket(lines, note, subtitle, title, table, config);
         },
@@ -232,7 +237,7 @@ QCoro::Task<PrintResult> ThermalPrinter::printKitchenTicket(QList<ReceiptLine> l
 QCoro::Task<PrintResult> ThermalPrinter::printDayEnd(
     QList<ReceiptLine> lines, QString note, QString subtitle, QString title)
 {
-    co_return co_await _job(
+    return _job(
         [this, lines, note, subtitle, title](const PrinterConfig &config) {
             return buildKitchenTicket(lines, note, subtitle, title, std::nullopt, config);
         },
@@ -241,13 +246,13 @@ QCoro::Task<PrintResult> ThermalPrinter::printDayEnd(
 
 QCoro::Task<PrintResult> ThermalPrinter::testPage()
 {
-    co_return co_await _job([this](const PrinterConfig &config) { return buildTestPage(config); },
+    return _job([this](const PrinterConfig &config) { return buildTestPage(config); },
         PrintTag { QStringLiteral("test") });
 }
 
 QCoro::Task<PrintResult> ThermalPrinter::openDrawer(std::optional<QString> reference)
 {
-    co_return co_await _job([](const PrinterConfig &) { return drawerPulse(); },
+    return _job([](const PrinterConfig &) { return drawerPulse(); },
         PrintTag { QStringLiteral("drawer"), reference }, true);
 }
 
@@ -258,7 +263,8 @@ QCoro::Task<PrintResult> ThermalPrinter::_job(
     PrintResult result;
     try {
         const QByteArray bytes = build(config);
-        result.outcome = co_await send(bytes, config, despiteProblems);
+        const std::optional<PrinterConfig> given = config;
+        result.outcome = co_await send(bytes, given, despiteProblems);
         if (result.outcome == PrintOutcome::Sent)
             result.reason = t(QStringLiteral("Sent to the printer. It does not say whether it printed."));
     } catch (...) {
@@ -317,7 +323,9 @@ QCoro::Task<PrintOutcome::Value> ThermalPrinter::send(
         throw PrinterException(t(QStringLiteral("No printer set up yet — open Settings ▸ Printer.")));
 
     const PrintQueue::Turn turn = co_await queueFor(config).turn();
-    co_return co_await withTimeLimit(_transport(bytes, config, despiteProblems), m_jobLimitMs);
+    QCoro::Task<PrintOutcome::Value> transport = _transport(bytes, config, despiteProblems);
+    const PrintOutcome::Value outcome = co_await withTimeLimit(std::move(transport), m_jobLimitMs);
+    co_return outcome;
 }
 
 QCoro::Task<PrintOutcome::Value> ThermalPrinter::_transport(

@@ -36,5 +36,8 @@ QCoro::Task<PrintResult> resendKitchenTicket(HeldOrder order)
     QList<ReceiptLine> lines;
     for (const SaleItem &item : cart.items())
         lines.append(ReceiptLine { item.name, item.qty, QString(), QString() });
-    co_return co_await sendKitchenTicket(lines, cart.note(), order.label);
+    const std::optional<QString> note = cart.note();
+    const std::optional<QString> table = order.label;
+    const PrintResult result = co_await sendKitchenTicket(lines, note, table);
+    co_return result;
 }
