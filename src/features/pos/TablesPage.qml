@@ -125,11 +125,11 @@ Page {
                 }
                 OutlinedButton {
                     objectName: "printKitchenAgain_" + ticket.index
-                    enabled: !tables.printing
+                    enabled: !tables.printing // qmllint disable unqualified
                     text: qsTr("Print again")
                     icon.source: "qrc:/Ilvara/app/icons/print.svg"
                     Accessible.name: text
-                    onClicked: tables.printKitchenAgain(ticket.modelData.label)
+                    onClicked: tables.printKitchenAgain(ticket.modelData.label) // qmllint disable unqualified
                 }
             }
         }
