@@ -324,7 +324,7 @@ Item {
             tryCompare(done.done, "printState", PrintOutcome.Printed)
             compare(done.done.status, "Printed")
             compare(findChild(done, "printButton").text, "Print again")
-            verify(TestSupport.lastJobContains(TestSupport.lastSale().reference))
+            tryVerify(() => TestSupport.lastJobContains(TestSupport.lastSale().reference))
             keyClick(Qt.Key_Return)
             settled(1)
         }
