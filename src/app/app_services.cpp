@@ -10,6 +10,7 @@
 #include "network/api.h"
 #include "notifier.h"
 #include "prefs.h"
+#include "print_journal.h"
 #include "repo/catalog_repo.h"
 #include "repo/customer_repo.h"
 #include "repo/document_repo.h"
@@ -50,6 +51,7 @@ AppServices::AppServices(Paths paths)
     , m_customers(std::make_unique<CustomerRepo>())
     , m_documents(std::make_unique<DocumentRepo>())
     , m_heldOrders(std::make_unique<HeldOrderRepo>())
+    , m_printJournal(std::make_unique<PrintJournal>())
     , m_sync(new Sync)
     , m_printer(std::make_unique<ThermalPrinter>())
     , m_docStore(std::make_unique<DocStore>())

@@ -19,6 +19,7 @@ class I18n;
 class IlvaraTheme;
 class Notifier;
 class Prefs;
+class PrintJournal;
 class SalesRepo;
 class SecureStore;
 class Session;
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<CustomerRepo> m_customers;
     std::unique_ptr<DocumentRepo> m_documents;
     std::unique_ptr<HeldOrderRepo> m_heldOrders;
+    std::unique_ptr<PrintJournal> m_printJournal;
     std::unique_ptr<Sync> m_sync;
     std::unique_ptr<ThermalPrinter> m_printer;
     std::unique_ptr<DocStore> m_docStore;

@@ -201,6 +201,31 @@ void addSearch(sql::Connection &connection)
     tx.commit();
 }
 
+// The print journal, kept beside the versioned schema like the search index:
+// made on every open, so older files gain it and keep their version.
+const QString kPrintJobs = QStringLiteral(R"(
+CREATE TABLE IF NOT EXISTS print_jobs (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  at TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  reference TEXT,
+  sale_local_id INTEGER,
+  table_label TEXT,
+  printer TEXT NOT NULL,
+  outcome TEXT NOT NULL,
+  reason TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX IF NOT EXISTS idx_print_jobs_at ON print_jobs(at);
+CREATE INDEX IF NOT EXISTS idx_print_jobs_sale ON print_jobs(sale_local_id);
+CREATE INDEX IF NOT EXISTS idx_print_jobs_table ON print_jobs(table_label);
+)");
+
+void addPrintJournal(sql::Connection &connection)
+{
+    if (exists(connection, QStringLiteral("sales")))
+        connection.executeScript(kPrintJobs); // a newer file without it is left as it is
+}
+
 ServiceSlot<Db> registered;
 } // namespace
 
@@ -273,6 +298,7 @@ sql::Connection &Db::handle()
     auto connection = _openConnection(file);
     _migrate(*connection);
     addSearch(*connection);
+    addPrintJournal(*connection);
     m_connection = std::move(connection);
     return *m_connection;
 }

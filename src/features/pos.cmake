@@ -7,6 +7,7 @@ target_sources(app PRIVATE
     features/pos/checkout_model.cpp features/pos/checkout_model.h
     features/pos/sale_done_model.cpp features/pos/sale_done_model.h
     features/pos/receipt_actions.cpp features/pos/receipt_actions.h
+    features/pos/kitchen_ticket.cpp features/pos/kitchen_ticket.h
     features/pos/sales_history_model.cpp features/pos/sales_history_model.h
     features/pos/sale_sheet_model.cpp features/pos/sale_sheet_model.h
 )

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QByteArray>
 #include <QList>
@@ -38,6 +39,15 @@ public:
     virtual QCoro::Task<bool> connectTo(QString mac) = 0;
     // False when the device did not take every byte.
     virtual QCoro::Task<bool> write(QByteArray bytes) = 0;
+    // Asks the printer's real-time status (DLE EOT n) over the open connection
+    // and gives the status byte it answers within `limitMs`; nothing when it
+    // does not answer. A service that cannot read answers nothing.
+    virtual QCoro::Task<std::optional<quint8>> askStatus(int n, int limitMs)
+    {
+        Q_UNUSED(n)
+        Q_UNUSED(limitMs)
+        co_return std::nullopt;
+    }
 
     // The registered implementation (the host registers the QtBluetooth one).
     static BluetoothPrinting &instance();

@@ -8,12 +8,16 @@
 #include <QBluetoothUuid>
 
 #include "i18n.h"
+#include "services/printer_status.h"
 #include "signal_wait.h"
 
 namespace {
 
 // How long a search for paired devices may take.
 constexpr int discoveryLimitMs = 12000;
+// Reaching the printer, and how long it may go without taking more of a job.
+constexpr int connectLimitMs = 15000;
+constexpr int stallLimitMs = 20000;
 
 } // namespace
 
@@ -65,24 +69,44 @@ QCoro::Task<bool> QtBluetoothPrinting::connectTo(QString mac)
     if (address.isNull())
         co_return false;
 
-    m_socket = std::make_unique<QBluetoothSocket>(QBluetoothServiceInfo::RfcommProtocol);
-    QBluetoothSocket *socket = m_socket.get();
+    if (m_socket)
+        m_socket->abort();
+    auto socket = std::make_shared<QBluetoothSocket>(QBluetoothServiceInfo::RfcommProtocol);
+    m_socket = socket;
     socket->connectToService(address, QBluetoothUuid(QBluetoothUuid::ServiceClassUuid::SerialPort));
     while (socket->state() != QBluetoothSocket::SocketState::ConnectedState
-           && socket->state() != QBluetoothSocket::SocketState::UnconnectedState)
-        co_await SignalWait(socket, -1, &QBluetoothSocket::stateChanged, &QBluetoothSocket::errorOccurred);
+        && socket->state() != QBluetoothSocket::SocketState::UnconnectedState) {
+        if (co_await SignalWait(socket.get(), connectLimitMs, &QBluetoothSocket::stateChanged,
+                &QBluetoothSocket::errorOccurred)) {
+            socket->abort();
+            co_return false;
+        }
+    }
     co_return socket->state() == QBluetoothSocket::SocketState::ConnectedState;
 }
 
 QCoro::Task<bool> QtBluetoothPrinting::write(QByteArray bytes)
 {
-    if (!m_socket || m_socket->state() != QBluetoothSocket::SocketState::ConnectedState)
+    const std::shared_ptr<QBluetoothSocket> socket = m_socket;
+    if (!socket || socket->state() != QBluetoothSocket::SocketState::ConnectedState)
         co_return false;
-    QBluetoothSocket *socket = m_socket.get();
     if (socket->write(bytes) != bytes.size())
         co_return false;
-    while (socket->bytesToWrite() > 0 && socket->state() == QBluetoothSocket::SocketState::ConnectedState)
-        co_await SignalWait(socket, -1, &QBluetoothSocket::bytesWritten, &QBluetoothSocket::stateChanged,
-                            &QBluetoothSocket::errorOccurred);
+    while (socket->bytesToWrite() > 0 && socket->state() == QBluetoothSocket::SocketState::ConnectedState) {
+        if (co_await SignalWait(socket.get(), stallLimitMs, &QBluetoothSocket::bytesWritten,
+                &QBluetoothSocket::stateChanged, &QBluetoothSocket::errorOccurred)) {
+            // A printer that stopped reading: the next job starts on a fresh connection.
+            socket->abort();
+            co_return false;
+        }
+    }
     co_return socket->bytesToWrite() == 0 && socket->state() == QBluetoothSocket::SocketState::ConnectedState;
+}
+
+QCoro::Task<std::optional<quint8>> QtBluetoothPrinting::askStatus(int n, int limitMs)
+{
+    const std::shared_ptr<QBluetoothSocket> socket = m_socket;
+    if (!socket || socket->state() != QBluetoothSocket::SocketState::ConnectedState)
+        co_return std::nullopt;
+    co_return co_await PrinterStatus::askOver(socket.get(), n, limitMs);
 }

@@ -7,7 +7,9 @@
 class QBluetoothSocket;
 
 // Bluetooth printing over QtBluetooth: the serial port profile (RFCOMM) to
-// the paired printer's address.
+// the paired printer's address. Every wait has a time limit, and a job keeps
+// its own hold on the socket, so a new connection never pulls the socket
+// from under a job still waiting on it.
 class QtBluetoothPrinting : public BluetoothPrinting {
 public:
     QtBluetoothPrinting();
@@ -18,7 +20,8 @@ public:
     bool isConnected(const QString &mac) const override;
     QCoro::Task<bool> connectTo(QString mac) override;
     QCoro::Task<bool> write(QByteArray bytes) override;
+    QCoro::Task<std::optional<quint8>> askStatus(int n, int limitMs) override;
 
 private:
-    std::unique_ptr<QBluetoothSocket> m_socket;
+    std::shared_ptr<QBluetoothSocket> m_socket;
 };

@@ -18,6 +18,8 @@ target_sources(app PRIVATE
     ${_printing}/escpos/roll.cpp ${_printing}/escpos/roll.h
     ${_printing}/escpos/line_picture.cpp ${_printing}/escpos/line_picture.h
     ${_printing}/escpos/roll_encoder.cpp ${_printing}/escpos/roll_encoder.h
+    ${_printing}/printer_status.cpp ${_printing}/printer_status.h
+    ${_printing}/print_queue.cpp ${_printing}/print_queue.h ${_printing}/job_end.h
     ${_printing}/network_printer.cpp ${_printing}/network_printer.h
     ${_printing}/thermal_printer.cpp ${_printing}/thermal_printer.h
     ${_platform}/signal_wait.h

@@ -17,7 +17,10 @@
 #include "network_printer.h"
 #include "platform/installed_printer_messages.h"
 #include "platform/installed_printers.h"
+#include "print_journal.h"
+#include "printer_status.h"
 #include "service_slot.h"
+#include "user_error.h"
 
 using escpos::Align;
 using escpos::Column;
@@ -176,68 +179,204 @@ QByteArray ThermalPrinter::drawerPulse()
     return QByteArray("\x1b\x70\x00\x19\xfa", 5);
 }
 
-QCoro::Task<> ThermalPrinter::printReceipt(Receipt receipt)
+namespace
+{
+
+// The worse of two outcomes of the copies of one document.
+PrintOutcome::Value worse(PrintOutcome::Value a, PrintOutcome::Value b)
+{
+    return std::max(a, b);
+}
+
+} // namespace
+
+QCoro::Task<PrintResult> ThermalPrinter::printReceipt(Receipt receipt)
 {
     const PrinterConfig config = this->config();
-    const QByteArray bytes = buildReceipt(receipt, config);
-    // A stored count below one still prints the receipt once.
-    const int copies = std::max(1, config.copies);
-    for (int copy = 0; copy < copies; ++copy)
-        co_await send(bytes, config);
-    if (config.drawer && receipt.sale.method == QLatin1String("cash"))
-        co_await openDrawer();
+    const PrintTag tag { QStringLiteral("receipt"), receipt.reference(), receipt.sale.localId };
+    PrintResult result;
+    try {
+        const QByteArray bytes = buildReceipt(receipt, config);
+        // A stored count below one still prints the receipt once.
+        const int copies = std::max(1, config.copies);
+        result.outcome = PrintOutcome::Printed;
+        const std::optional<PrinterConfig> given = config;
+        for (int copy = 0; copy < copies; ++copy) {
+            const PrintOutcome::Value outcome = co_await send(bytes, given);
+            result.outcome = worse(result.outcome, outcome);
+        }
+        if (result.outcome == PrintOutcome::Sent)
+            result.reason = t(QStringLiteral("Sent to the printer. It does not say whether it printed."));
+    } catch (...) {
+        // The later copies are not sent.
+        result.outcome = PrintOutcome::NotPrinted;
+        result.reason = userMessage(std::current_exception());
+    }
+    _record(tag, config, result);
+
+    if (config.drawer && receipt.sale.method == QLatin1String("cash")) {
+        const std::optional<QString> reference = receipt.reference();
+        const PrintResult drawer = co_await openDrawer(reference);
+        if (!drawer.reached())
+            result.drawerFailure = t(QStringLiteral("The cash drawer did not open: {}"), { drawer.reason });
+    }
+    co_return result;
 }
 
-QCoro::Task<> ThermalPrinter::printKitchenTicket(QList<ReceiptLine> lines, std::optional<QString> note,
-                                                 QString subtitle, QString title, std::optional<QString> table)
+QCoro::Task<PrintResult> ThermalPrinter::printKitchenTicket(QList<ReceiptLine> lines,
+    std::optional<QString> note, QString subtitle, QString title, std::optional<QString> table)
+{
+    // Not a coroutine itself: the job's inputs are copied into _job's frame.
+    return _job(
+        [this, lines, note, subtitle, title, table](const PrinterConfig &config) {
+            return buildKitchenTicket(lines, note, subtitle, title, table, config);
+        },
+        PrintTag { QStringLiteral("kitchen"), std::nullopt, std::nullopt, table });
+}
+
+QCoro::Task<PrintResult> ThermalPrinter::printDayEnd(
+    QList<ReceiptLine> lines, QString note, QString subtitle, QString title)
+{
+    return _job(
+        [this, lines, note, subtitle, title](const PrinterConfig &config) {
+            return buildKitchenTicket(lines, note, subtitle, title, std::nullopt, config);
+        },
+        PrintTag { QStringLiteral("day_end") });
+}
+
+QCoro::Task<PrintResult> ThermalPrinter::testPage()
+{
+    return _job([this](const PrinterConfig &config) { return buildTestPage(config); },
+        PrintTag { QStringLiteral("test") });
+}
+
+QCoro::Task<PrintResult> ThermalPrinter::openDrawer(std::optional<QString> reference)
+{
+    return _job([](const PrinterConfig &) { return drawerPulse(); },
+        PrintTag { QStringLiteral("drawer"), reference }, true);
+}
+
+QCoro::Task<PrintResult> ThermalPrinter::_job(
+    std::function<QByteArray(const PrinterConfig &)> build, PrintTag tag, bool despiteProblems)
 {
     const PrinterConfig config = this->config();
-    const QByteArray bytes = buildKitchenTicket(lines, note, subtitle, title, table, config);
-    co_await send(bytes, config);
+    PrintResult result;
+    try {
+        const QByteArray bytes = build(config);
+        const std::optional<PrinterConfig> given = config;
+        result.outcome = co_await send(bytes, given, despiteProblems);
+        if (result.outcome == PrintOutcome::Sent)
+            result.reason = t(QStringLiteral("Sent to the printer. It does not say whether it printed."));
+    } catch (...) {
+        result.outcome = PrintOutcome::NotPrinted;
+        result.reason = userMessage(std::current_exception());
+    }
+    _record(tag, config, result);
+    co_return result;
 }
 
-QCoro::Task<> ThermalPrinter::testPage()
+void ThermalPrinter::_record(const PrintTag &tag, const PrinterConfig &config, const PrintResult &result)
 {
-    const PrinterConfig config = this->config();
-    const QByteArray bytes = buildTestPage(config);
-    co_await send(bytes, config);
+    PrintJobEntry entry;
+    entry.kind = tag.kind;
+    entry.reference = tag.reference;
+    entry.saleLocalId = tag.saleLocalId;
+    entry.tableLabel = tag.table;
+    entry.printer = config.configured() ? config.label() : QString();
+    entry.outcome = PrintOutcome::id(result.outcome);
+    entry.reason = result.reason;
+    try {
+        PrintJournal::instance().record(entry);
+    } catch (const std::exception &error) {
+        // The cashier has the outcome already; only the record of it is lost.
+        qWarning("The print journal could not record a %s job: %s", qPrintable(tag.kind), error.what());
+    }
 }
 
-QCoro::Task<> ThermalPrinter::openDrawer()
+PrintQueue &ThermalPrinter::queueFor(const PrinterConfig &config)
 {
-    co_await send(drawerPulse());
+    QString key;
+    switch (config.kind) {
+    case PrinterKind::windows:
+        key = QStringLiteral("win:") + config.name.value_or(QString());
+        break;
+    case PrinterKind::network:
+        key = QStringLiteral("net:") + config.ip.value_or(QString()) + QLatin1Char(':')
+            + QString::number(config.port);
+        break;
+    case PrinterKind::bluetooth:
+        // The till holds one Bluetooth connection, whichever printer it reaches.
+        key = QStringLiteral("bt");
+        break;
+    }
+    std::unique_ptr<PrintQueue> &queue = m_queues[key];
+    if (!queue)
+        queue = std::make_unique<PrintQueue>();
+    return *queue;
 }
 
-QCoro::Task<> ThermalPrinter::send(QByteArray bytes, std::optional<PrinterConfig> given)
+QCoro::Task<PrintOutcome::Value> ThermalPrinter::send(
+    QByteArray bytes, std::optional<PrinterConfig> given, bool despiteProblems)
 {
     const PrinterConfig config = given ? *given : this->config();
     if (!config.configured())
         throw PrinterException(t(QStringLiteral("No printer set up yet — open Settings ▸ Printer.")));
 
+    const PrintQueue::Turn turn = co_await queueFor(config).turn();
+    QCoro::Task<PrintOutcome::Value> transport = _transport(bytes, config, despiteProblems);
+    const PrintOutcome::Value outcome = co_await withTimeLimit(std::move(transport), m_jobLimitMs);
+    co_return outcome;
+}
+
+QCoro::Task<PrintOutcome::Value> ThermalPrinter::_transport(
+    QByteArray bytes, PrinterConfig config, bool despiteProblems)
+{
     switch (config.kind) {
     case PrinterKind::windows:
+        // A plain call into the system's queue, which spools the job at once.
         try {
             InstalledPrinters::instance().send(*config.name, bytes);
         } catch (const InstalledPrinterError &error) {
             throw PrinterException(InstalledPrinterMessages::inTillLanguage(error.message()));
         }
-        co_return;
-    case PrinterKind::network:
-        co_await NetworkPrinter::send(*config.ip, config.port, bytes);
-        co_return;
+        // The system's queue took the job; the printer itself says nothing to the till.
+        co_return PrintOutcome::Sent;
+    case PrinterKind::network: {
+        NetworkPrinter::Limits limits = m_networkLimits;
+        limits.heedProblems = !despiteProblems;
+        co_return co_await NetworkPrinter::send(*config.ip, config.port, bytes, limits);
+    }
     case PrinterKind::bluetooth:
         break;
     }
+    co_return co_await _bluetooth(bytes, config, despiteProblems);
+}
 
+QCoro::Task<PrintOutcome::Value> ThermalPrinter::_bluetooth(
+    QByteArray bytes, PrinterConfig config, bool despiteProblems)
+{
     BluetoothPrinting &bluetooth = BluetoothPrinting::instance();
+    const int statusMs = m_networkLimits.statusMs;
+    const PrinterStatus::Ask ask = [&bluetooth, statusMs](int n) { return bluetooth.askStatus(n, statusMs); };
     try {
         if (!bluetooth.isConnected(*config.mac)) {
             if (!co_await bluetooth.connectTo(*config.mac))
                 throw PrinterException(
                     t(QStringLiteral("Could not reach the printer. Is it on and paired?")));
         }
+        const PrinterStatus before = co_await PrinterStatus::read(ask);
+        if (before.problem != PrinterStatus::Problem::none && !despiteProblems)
+            throw PrinterException(before.sentence());
         if (!co_await bluetooth.write(bytes))
             throw PrinterException(t(QStringLiteral("The printer refused the job.")));
+        if (!before.answered || before.problem != PrinterStatus::Problem::none)
+            co_return PrintOutcome::Sent;
+        const PrinterStatus after = co_await PrinterStatus::read(ask);
+        // Running near the end of the roll during the job still printed it.
+        if (after.problem != PrinterStatus::Problem::none
+            && after.problem != PrinterStatus::Problem::paperNearEnd)
+            throw PrinterException(after.sentence());
+        co_return after.answered ? PrintOutcome::Printed : PrintOutcome::Sent;
     } catch (const PrinterException &) {
         throw;
     } catch (const BluetoothError &error) {

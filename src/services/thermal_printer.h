@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
@@ -9,7 +12,10 @@
 #include <QCoroTask>
 
 #include "escpos/capability_profile.h"
+#include "network_printer.h"
 #include "platform/bluetooth_printing.h"
+#include "print_outcome.h"
+#include "print_queue.h"
 #include "printer_config.h"
 #include "receipt.h"
 
@@ -17,10 +23,20 @@ namespace escpos {
 class Roll;
 }
 
+// What the print journal records of a job besides its outcome.
+struct PrintTag {
+    QString kind; // "receipt", "kitchen", "day_end", "test", "drawer"
+    std::optional<QString> reference = {};
+    std::optional<int64_t> saleLocalId = {};
+    std::optional<QString> table = {};
+};
+
 // Lays out receipts, kitchen tickets and the test page for an ESC/POS
 // till-roll printer and delivers them over the configured transport. Every
-// document is built completely before its first byte is sent. Failures throw
-// PrinterException with a sentence for the cashier.
+// document is built completely before its first byte is sent. Each printer
+// has one queue: its jobs run one at a time, in order, each within a time
+// limit. The document jobs never throw: they give a PrintResult and record it
+// in the print journal.
 class ThermalPrinter {
 public:
     // Made once by start-up; tests make their own. instance() is that object.
@@ -40,15 +56,29 @@ public:
     // ESC p on pin 2: 50 ms on, 500 ms off.
     static QByteArray drawerPulse();
 
-    // Prints the configured number of copies, then opens the drawer after a cash sale when that is switched on.
-    QCoro::Task<> printReceipt(Receipt receipt);
-    QCoro::Task<> printKitchenTicket(QList<ReceiptLine> lines, std::optional<QString> note, QString subtitle,
-                                     QString title, std::optional<QString> table = std::nullopt);
-    QCoro::Task<> testPage();
-    QCoro::Task<> openDrawer();
-    // One job over the given configuration's transport (the stored one when none is given).
-    QCoro::Task<> send(QByteArray bytes, std::optional<PrinterConfig> config = std::nullopt);
+    // Prints the configured number of copies, then, after a cash sale and when that is switched on, opens
+    // the drawer whether or not the receipt printed (the money must go in).
+    QCoro::Task<PrintResult> printReceipt(Receipt receipt);
+    QCoro::Task<PrintResult> printKitchenTicket(QList<ReceiptLine> lines, std::optional<QString> note,
+        QString subtitle, QString title, std::optional<QString> table = std::nullopt);
+    // The day-end summary on the kitchen ticket's layout.
+    QCoro::Task<PrintResult> printDayEnd(
+        QList<ReceiptLine> lines, QString note, QString subtitle, QString title);
+    QCoro::Task<PrintResult> testPage();
+    QCoro::Task<PrintResult> openDrawer(std::optional<QString> reference = std::nullopt);
+    // One job through the printer's queue over the given configuration's transport (the stored one when none
+    // is given): Printed or Sent, or PrinterException with the sentence why it did not print. A drawer pulse
+    // goes out even when the printer reports a problem with its paper or cover.
+    QCoro::Task<PrintOutcome::Value> send(
+        QByteArray bytes, std::optional<PrinterConfig> config = std::nullopt, bool despiteProblems = false);
     QCoro::Task<QList<BluetoothDevice>> pairedPrinters();
+
+    // How long one job may take from its turn in the queue to its end.
+    static constexpr int kJobLimitMs = 60000;
+    void setJobLimitMs(int ms) { m_jobLimitMs = ms; }
+    void setNetworkLimits(const NetworkPrinter::Limits &limits) { m_networkLimits = limits; }
+    // The queue of the printer this configuration reaches.
+    PrintQueue &queueFor(const PrinterConfig &config);
 
     // Data-derived text folded to printable ASCII.
     static QString _ascii(const QString &text);
@@ -63,5 +93,15 @@ private:
     // switched on.
     QByteArray _encode(const escpos::Roll &roll, const PrinterConfig &config);
 
+    QCoro::Task<PrintOutcome::Value> _transport(QByteArray bytes, PrinterConfig config, bool despiteProblems);
+    QCoro::Task<PrintOutcome::Value> _bluetooth(QByteArray bytes, PrinterConfig config, bool despiteProblems);
+    // Sends one built document and records what came of it.
+    QCoro::Task<PrintResult> _job(
+        std::function<QByteArray(const PrinterConfig &)> build, PrintTag tag, bool despiteProblems = false);
+    static void _record(const PrintTag &tag, const PrinterConfig &config, const PrintResult &result);
+
     std::optional<escpos::CapabilityProfile> m_caps;
+    std::map<QString, std::unique_ptr<PrintQueue>> m_queues;
+    int m_jobLimitMs = kJobLimitMs;
+    NetworkPrinter::Limits m_networkLimits;
 };

@@ -37,7 +37,7 @@ QByteArray pattern(int size)
     return bytes;
 }
 
-QString failureOf(QCoro::Task<> task)
+QString failureOf(QCoro::Task<PrintOutcome::Value> task)
 {
     try {
         runTask(std::move(task));
@@ -110,8 +110,10 @@ TEST(NetworkPrinter, APrinterThatStopsReadingFailsAfterTheTimeLimitAndTheSocketI
     });
     const int before = openSockets();
 
+    NetworkPrinter::Limits limits;
+    limits.stallMs = 300;
     EXPECT_EQ(failureOf(NetworkPrinter::send(
-                  QStringLiteral("127.0.0.1"), printer.serverPort(), pattern(16 << 20), 300)),
+                  QStringLiteral("127.0.0.1"), printer.serverPort(), pattern(16 << 20), limits)),
         QStringLiteral("The printer stopped taking the receipt. Check it has paper and is switched on."));
 
     ASSERT_EQ(taken.size(), 1);

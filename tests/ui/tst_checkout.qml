@@ -297,6 +297,37 @@ Item {
             verify(TestSupport.jobIsDrawerPulse(2))
             TestSupport.setDrawer(false)
         }
+
+        // Out of paper: the receipt did not print and the screen says why, the drawer
+        // opens all the same for the cash, and "Print" prints it once paper is in.
+        function test_a_printer_out_of_paper_still_opens_the_drawer_and_prints_later() {
+            TestSupport.startPrinter()
+            TestSupport.setPrinterMode("paperOut")
+            TestSupport.setDrawer(true)
+            scan("9102")
+            openCheckout()
+            type("5")
+            keyClick(Qt.Key_Return)
+            settled(3)
+            const done = findChild(home, "saleDonePage")
+            tryCompare(done.done, "status", "The printer is out of paper.")
+            compare(done.done.printState, PrintOutcome.NotPrinted)
+            compare(findChild(done, "doneStatus").color, IlvaraTheme.error)
+            compare(findChild(done, "printButton").text, "Print")
+            // The receipt's connection carried no receipt; the pulse went out.
+            tryVerify(() => TestSupport.printJobs() === 2)
+            verify(TestSupport.jobIsDrawerPulse(1))
+
+            TestSupport.setPrinterMode("ready")
+            TestSupport.setDrawer(false)
+            mouseClick(findChild(done, "printButton"))
+            tryCompare(done.done, "printState", PrintOutcome.Printed)
+            compare(done.done.status, "Printed")
+            compare(findChild(done, "printButton").text, "Print again")
+            tryVerify(() => TestSupport.lastJobContains(TestSupport.lastSale().reference))
+            keyClick(Qt.Key_Return)
+            settled(1)
+        }
         // With the switch on, a Sinhala name prints as a picture the width of the paper; the figures stay text.
         function test_a_sinhala_name_prints_as_a_picture_with_the_switch_on() {
             TestSupport.startPrinter()

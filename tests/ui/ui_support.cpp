@@ -373,32 +373,29 @@ QVariantMap UiSupport::lastSale()
 
 void UiSupport::startPrinter()
 {
-    if (!m_printer.isListening()) {
-        m_printer.listen(QHostAddress::LocalHost, 0);
-        connect(&m_printer, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_printer.nextPendingConnection()) {
-                auto received = std::make_shared<QByteArray>();
-                connect(socket, &QTcpSocket::readyRead, socket,
-                    [socket, received] { received->append(socket->readAll()); });
-                connect(socket, &QTcpSocket::disconnected, this, [this, socket, received] {
-                    received->append(socket->readAll());
-                    m_jobs.append(*received);
-                    socket->deleteLater();
-                });
-            }
-        });
-    }
-    m_jobs.clear();
+    m_printer.mode = LoopbackPrinter::Mode::ready;
+    m_printer.jobs.clear();
     PrinterConfig config;
     config.kind = PrinterKind::network;
     config.ip = QStringLiteral("127.0.0.1");
-    config.port = m_printer.serverPort();
+    config.port = m_printer.port();
     config.save();
+}
+
+void UiSupport::setPrinterMode(const QString &mode)
+{
+    static const std::map<QString, LoopbackPrinter::Mode> modes {
+        { QStringLiteral("ready"), LoopbackPrinter::Mode::ready },
+        { QStringLiteral("paperOut"), LoopbackPrinter::Mode::paperOut },
+        { QStringLiteral("coverOpen"), LoopbackPrinter::Mode::coverOpen },
+        { QStringLiteral("silent"), LoopbackPrinter::Mode::silent },
+    };
+    m_printer.mode = modes.at(mode);
 }
 
 bool UiSupport::lastJobContains(const QString &text) const
 {
-    return !m_jobs.isEmpty() && m_jobs.last().contains(text.toLatin1());
+    return !m_printer.jobs.isEmpty() && m_printer.jobs.last().contains(text.toLatin1());
 }
 
 void UiSupport::setDrawer(bool opens)
@@ -410,16 +407,17 @@ void UiSupport::setDrawer(bool opens)
 
 bool UiSupport::jobIsDrawerPulse(int index) const
 {
-    return index >= 0 && index < m_jobs.size() && m_jobs[index] == ThermalPrinter::drawerPulse();
+    return index >= 0 && index < m_printer.jobs.size()
+        && m_printer.jobs[index] == ThermalPrinter::drawerPulse();
 }
 
 QString UiSupport::lastJobBarcode() const
 {
-    if (m_jobs.isEmpty())
+    if (m_printer.jobs.isEmpty())
         return {};
     const QString path = m_home.filePath(QStringLiteral("roll.png"));
     const int dots = PrinterConfig::load().paperMm == 58 ? 384 : 576;
-    if (!renderEscpos(m_jobs.last(), dots).save(path))
+    if (!renderEscpos(m_printer.jobs.last(), dots).save(path))
         return {};
     QProcess zbar;
     zbar.start(QStringLiteral("zbarimg"), { QStringLiteral("--raw"), QStringLiteral("-q"), path });
@@ -571,7 +569,7 @@ void UiSupport::setCopies(int copies)
 
 int UiSupport::lastJobCount(const QString &text) const
 {
-    return m_jobs.isEmpty() ? 0 : int(m_jobs.last().count(text.toLatin1()));
+    return m_printer.jobs.isEmpty() ? 0 : int(m_printer.jobs.last().count(text.toLatin1()));
 }
 
 void UiSupport::setShopName(const QString &name)
@@ -591,11 +589,11 @@ void UiSupport::setScriptsAsPictures(bool on)
 QVariantList UiSupport::lastJobPictures() const
 {
     QVariantList pictures;
-    if (m_jobs.isEmpty())
+    if (m_printer.jobs.isEmpty())
         return pictures;
     static const QRegularExpression raster(
         QStringLiteral("^GS v 0 (\\d+)x(\\d+) black=(\\d+)"), QRegularExpression::MultilineOption);
-    for (const QRegularExpressionMatch &match : raster.globalMatch(escposMnemonics(m_jobs.last()))) {
+    for (const QRegularExpressionMatch &match : raster.globalMatch(escposMnemonics(m_printer.jobs.last()))) {
         pictures << QVariantMap { { QStringLiteral("width"), match.captured(1).toInt() },
             { QStringLiteral("height"), match.captured(2).toInt() },
             { QStringLiteral("black"), match.captured(3).toInt() } };
@@ -870,7 +868,8 @@ QString UiSupport::printLastSale()
     const std::vector<Sale> sales = SalesRepo::instance().recent(1);
     if (sales.empty())
         return QStringLiteral("No sale is stored.");
-    return syncWait(printSaleReceipt(sales.front())).value_or(QString());
+    const PrintResult result = syncWait(printSaleReceipt(sales.front()));
+    return result.outcome == PrintOutcome::NotPrinted ? result.reason : QString();
 }
 
 // Printer settings
@@ -972,7 +971,7 @@ void UiSupport::startCups()
 void UiSupport::addInstalledPrinter(const QString &name, bool isDefault)
 {
     lpadmin({ QStringLiteral("-p"), name, QStringLiteral("-v"),
-        QStringLiteral("socket://127.0.0.1:%1").arg(m_printer.serverPort()), QStringLiteral("-E") });
+        QStringLiteral("socket://127.0.0.1:%1").arg(m_printer.port()), QStringLiteral("-E") });
     if (isDefault)
         lpadmin({ QStringLiteral("-d"), name });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loopback_printer.h"
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
@@ -82,7 +83,9 @@ public:
     Q_INVOKABLE QVariantMap lastSale();
     // A network receipt printer on a loopback port, as the till's printer.
     Q_INVOKABLE void startPrinter();
-    Q_INVOKABLE int printJobs() const { return m_jobs.size(); }
+    // How the printer answers status requests: "ready", "paperOut", "coverOpen" or "silent".
+    Q_INVOKABLE void setPrinterMode(const QString &mode);
+    Q_INVOKABLE int printJobs() const { return m_printer.jobs.size(); }
     Q_INVOKABLE bool lastJobContains(const QString &text) const;
     // The printer opens the cash drawer after a cash sale.
     Q_INVOKABLE void setDrawer(bool opens);
@@ -203,8 +206,7 @@ private:
     QProcess m_server;
     QString m_address;
     int m_actionTaps = 0;
-    QTcpServer m_printer;
-    QList<QByteArray> m_jobs;
+    LoopbackPrinter m_printer;
     // Files and the full system
     QStringList m_openedUrls;
 

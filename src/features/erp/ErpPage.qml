@@ -187,6 +187,7 @@ Page {
                     ReportEntry {
                         objectName: "dayEndPrint"
                         text: qsTr("Print day-end on the till roll")
+                        secondary: figures.unprintedText
                         iconName: "print"
                         onClicked: figures.dayEndPrint()
                     }

@@ -14,6 +14,7 @@
 #include "network/api.h"
 #include "network/api_exception.h"
 #include "notifier.h"
+#include "print_journal.h"
 #include "repo/sales_repo.h"
 #include "services/doc_store.h"
 #include "services/docs.h"
@@ -164,6 +165,7 @@ QCoro::Task<> BusinessModel::_load()
     m_cash = totals.at(QStringLiteral("cash"));
     m_other = totals.at(QStringLiteral("other"));
     m_hourly = hours;
+    m_notPrinted = _notPrintedToday();
     m_hasShopFigures = hasFigures;
     m_lastError = error;
     if (hasFigures) {
@@ -221,16 +223,37 @@ void BusinessModel::dayEndPdf()
     });
 }
 
-QString BusinessModel::_dayEndNote(const std::map<QString, int64_t> &totals, const QString &cashier)
+int64_t BusinessModel::_notPrintedToday()
+{
+    const std::pair<QDateTime, QDateTime> today = _todayRange();
+    try {
+        return PrintJournal::instance().notPrintedBetween(today.first, today.second);
+    } catch (const std::exception &error) {
+        qWarning("The print journal could not be read: %s", error.what());
+        return 0;
+    }
+}
+
+QString BusinessModel::unprintedText() const
+{
+    if (m_notPrinted <= 0)
+        return QString();
+    return t(QStringLiteral("{} print jobs did not print today"), { QString::number(m_notPrinted) });
+}
+
+QString BusinessModel::_dayEndNote(
+    const std::map<QString, int64_t> &totals, const QString &cashier, int64_t notPrinted)
 {
     const auto amount = [&](const char *key) {
         const auto found = totals.find(QString::fromLatin1(key));
         return AppConfig::formatMoney(found == totals.end() ? 0 : found->second);
     };
-    return QStringList { QStringLiteral("Takings  ") + amount("total"),
+    QStringList lines { QStringLiteral("Takings  ") + amount("total"),
         QStringLiteral("Cash     ") + amount("cash"), QStringLiteral("Card     ") + amount("other"),
-        QStringLiteral("Discount ") + amount("discount"), QStringLiteral("Cashier  ") + cashier }
-        .join(QLatin1Char('\n'));
+        QStringLiteral("Discount ") + amount("discount"), QStringLiteral("Cashier  ") + cashier };
+    if (notPrinted > 0)
+        lines.append(QStringLiteral("Unprinted ") + QString::number(notPrinted));
+    return lines.join(QLatin1Char('\n'));
 }
 
 void BusinessModel::dayEndPrint()
@@ -240,6 +263,7 @@ void BusinessModel::dayEndPrint()
 
 QCoro::Task<> BusinessModel::_dayEndPrint()
 {
+    QPointer<BusinessModel> self(this);
     // Named, not a structured binding: clang 14 cannot capture a binding in a lambda.
     const std::pair<QDateTime, QDateTime> today = _todayRange();
     std::map<QString, int64_t> totals;
@@ -252,12 +276,14 @@ QCoro::Task<> BusinessModel::_dayEndPrint()
     const auto count = totals.find(QStringLiteral("count"));
     const QList<ReceiptLine> lines { ReceiptLine {
         QStringLiteral("Sales"), double(count == totals.end() ? 0 : count->second), QString(), QString() } };
-    try {
-        co_await ThermalPrinter::instance().printKitchenTicket(lines,
-            _dayEndNote(totals, Session::instance().userName()), _day(),
-            shopName + QStringLiteral(" — Day end"));
-        Notifier::instance().notify(t(QStringLiteral("Sent to printer")));
-    } catch (...) {
-        Notifier::instance().notify(userMessage(std::current_exception()));
-    }
+    const PrintResult result = co_await ThermalPrinter::instance().printDayEnd(lines,
+        _dayEndNote(totals, Session::instance().userName(), _notPrintedToday()), _day(),
+        shopName + QStringLiteral(" — Day end"));
+    Notifier::instance().notify(
+        result.outcome == PrintOutcome::Printed ? t(QStringLiteral("Sent to printer")) : result.reason);
+    // A day end that did not print counts among today's.
+    if (!self)
+        co_return;
+    m_notPrinted = _notPrintedToday();
+    emit changed();
 }

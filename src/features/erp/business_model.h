@@ -35,6 +35,8 @@ class BusinessModel : public QObject
     Q_PROPERTY(QVariantList hourly READ hourly NOTIFY changed)
     Q_PROPERTY(double hourlyMax READ hourlyMax NOTIFY changed)
     Q_PROPERTY(QString hourlySummary READ hourlySummary NOTIFY changed)
+    // "{} print jobs did not print today", empty when every job of today reached its printer.
+    Q_PROPERTY(QString unprintedText READ unprintedText NOTIFY changed)
 
 public:
     explicit BusinessModel(QObject *parent = nullptr);
@@ -49,6 +51,7 @@ public:
     QVariantList hourly() const;
     double hourlyMax() const;
     QString hourlySummary() const;
+    QString unprintedText() const;
 
     Q_INVOKABLE void load();
     Q_INVOKABLE void dayEndPdf();
@@ -61,8 +64,12 @@ public:
     static QPair<QDateTime, QDateTime> _todayRange();
     // "Monday, 14 December", in English whatever the language.
     static QString _day();
-    // The note under the day-end ticket: five labelled lines.
-    static QString _dayEndNote(const std::map<QString, int64_t> &totals, const QString &cashier);
+    // The note under the day-end ticket: five labelled lines, and a sixth
+    // with the print jobs of the day that did not print, when there are any.
+    static QString _dayEndNote(
+        const std::map<QString, int64_t> &totals, const QString &cashier, int64_t notPrinted = 0);
+    // Print jobs of today that did not print, from the print journal (0 when it cannot be read).
+    static int64_t _notPrintedToday();
 
 signals:
     void loadingChanged();
@@ -79,6 +86,7 @@ private:
     int64_t m_total = 0;
     int64_t m_cash = 0;
     int64_t m_other = 0;
+    int64_t m_notPrinted = 0;
     std::array<int64_t, 24> m_hourly {};
     bool m_hasShopFigures = false;
     QString m_shopCount;

@@ -73,7 +73,8 @@ Page {
             visible: text !== ""
             text: done.status
             wrapMode: Text.Wrap
-            color: done.printed ? IlvaraTheme.primary : IlvaraTheme.error
+            color: done.printState === PrintOutcome.Printed ? IlvaraTheme.primary
+                 : done.printState === PrintOutcome.Sent ? IlvaraTheme.onSurfaceVariant : IlvaraTheme.error
         }
         RowLayout {
             Layout.fillWidth: true

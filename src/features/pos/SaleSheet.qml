@@ -133,6 +133,28 @@ Drawer {
                 }
             }
 
+            // The receipt did not print: why, and printing it again.
+            RowLayout {
+                objectName: "sheetPrintProblem"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                visible: details.printProblem !== ""
+                spacing: 8
+                Label {
+                    Layout.fillWidth: true
+                    text: details.printProblem
+                    wrapMode: Text.Wrap
+                    color: IlvaraTheme.error
+                }
+                OutlinedButton {
+                    objectName: "sheetPrintAgain"
+                    text: qsTr("Print again")
+                    icon.source: "qrc:/Ilvara/app/icons/print.svg"
+                    Accessible.name: text
+                    onClicked: details.printAgain()
+                }
+            }
+
             // Wide enough: one row; narrow: two buttons a row.
             GridLayout {
                 objectName: "sheetActions"

@@ -98,10 +98,50 @@ Page {
         }
     }
 
+    // Kitchen tickets that did not print, each with "Print again".
+    ColumnLayout {
+        id: unprintedTickets
+        objectName: "unprintedTickets"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 8
+        visible: !tables.loading && tables.unprinted.length > 0
+        height: visible ? implicitHeight : 0
+        spacing: 4
+        Repeater {
+            model: tables.unprinted
+            delegate: RowLayout {
+                id: ticket
+                required property var modelData
+                required property int index
+                Layout.fillWidth: true
+                spacing: 8
+                Label {
+                    Layout.fillWidth: true
+                    text: ticket.modelData.text
+                    wrapMode: Text.Wrap
+                    color: IlvaraTheme.error
+                }
+                OutlinedButton {
+                    objectName: "printKitchenAgain_" + ticket.index
+                    enabled: !tables.printing // qmllint disable unqualified
+                    text: qsTr("Print again")
+                    icon.source: "qrc:/Ilvara/app/icons/print.svg"
+                    Accessible.name: text
+                    onClicked: tables.printKitchenAgain(ticket.modelData.label) // qmllint disable unqualified
+                }
+            }
+        }
+    }
+
     GridView {
         id: grid
         objectName: "ordersGrid"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.top: unprintedTickets.visible ? unprintedTickets.bottom : parent.top
         anchors.margins: 8
         visible: !tables.loading && grid.count > 0
         readonly property int columns: Math.max(1, Math.ceil(width / 178))

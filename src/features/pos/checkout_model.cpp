@@ -5,6 +5,7 @@
 #include "app_config.h"
 #include "held_orders.h"
 #include "i18n.h"
+#include "kitchen_ticket.h"
 #include "money.h"
 #include "notifier.h"
 #include "repo/sales_repo.h"
@@ -288,17 +289,9 @@ QCoro::Task<> CheckoutModel::_sendToKitchen()
     QList<ReceiptLine> lines;
     for (const SaleItem &item : m_cart->items())
         lines.append(ReceiptLine { item.name, item.qty, QString(), QString() });
-    const std::optional<QString> table = m_cart->table();
-    const QString subtitle = table ? t(QStringLiteral("Table {}"), { *table }) : t(QStringLiteral("Order"));
-    try {
-        co_await ThermalPrinter::instance().printKitchenTicket(
-            lines, m_cart->note(), subtitle, t(QStringLiteral("Kitchen ticket")), table);
-        if (table)
-            HeldOrderRepo::instance().markSentToKitchen(*table);
-        Notifier::instance().notify(t(QStringLiteral("Sent to printer")));
-    } catch (...) {
-        Notifier::instance().notify(userMessage(std::current_exception()));
-    }
+    const PrintResult result = co_await sendKitchenTicket(lines, m_cart->note(), m_cart->table());
+    Notifier::instance().notify(
+        result.outcome == PrintOutcome::Printed ? t(QStringLiteral("Sent to printer")) : result.reason);
     if (self)
         _setBusy(false);
 }

@@ -12,15 +12,15 @@
 #include "services/thermal_printer.h"
 #include "user_error.h"
 
-QCoro::Task<std::optional<QString>> printSaleReceipt(Sale sale, std::optional<QString> copyLabel)
+QCoro::Task<PrintResult> printSaleReceipt(Sale sale, std::optional<QString> copyLabel)
 {
+    std::optional<Receipt> receipt;
     try {
-        co_await ThermalPrinter::instance().printReceipt(Docs::instance().receiptFor(sale, copyLabel));
+        receipt = Docs::instance().receiptFor(sale, copyLabel);
     } catch (...) {
-        // The printer's own sentence (a PrinterException is a UserError).
-        co_return userMessage(std::current_exception());
+        co_return PrintResult { PrintOutcome::NotPrinted, userMessage(std::current_exception()), QString() };
     }
-    co_return std::nullopt;
+    co_return co_await ThermalPrinter::instance().printReceipt(std::move(*receipt));
 }
 
 std::optional<QString> saveReceiptPdf(const Sale &sale, bool share)

@@ -6,15 +6,16 @@
 #include <QString>
 
 #include "models/sale.h"
+#include "print_outcome.h"
 
 // What the selling screens do with the receipt of a stored sale: print it,
 // save it as a PDF (and share that), text it to the customer. The completed
 // screen and the sale sheet of the history both go through here.
 
-// Prints the receipt, marked with `copyLabel` when given ("DUPLICATE").
-// Nothing when it printed, otherwise the sentence saying why it did not.
-QCoro::Task<std::optional<QString>> printSaleReceipt(
-    Sale sale, std::optional<QString> copyLabel = std::nullopt);
+// Prints the receipt, marked with `copyLabel` when given ("DUPLICATE"), and
+// opens the drawer after a cash sale when that is switched on. What came of
+// it, recorded in the print journal.
+QCoro::Task<PrintResult> printSaleReceipt(Sale sale, std::optional<QString> copyLabel = std::nullopt);
 
 // Saves the receipt as a PDF and, with `share`, hands it to the system's
 // share sheet; without, tells the cashier where it went. The path of the file

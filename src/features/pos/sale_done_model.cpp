@@ -50,14 +50,16 @@ bool SaleDoneModel::pendingSync() const
     return m_sale && !m_sale->syncedAt;
 }
 
-bool SaleDoneModel::printed() const
+QString SaleDoneModel::status() const
 {
-    return m_status == t(QStringLiteral("Printed"));
+    // Made when read, so "Printed" follows a change of language.
+    return m_state == PrintOutcome::Printed ? t(QStringLiteral("Printed")) : m_reason;
 }
 
 QString SaleDoneModel::printLabel() const
 {
-    return t(printed() ? QStringLiteral("Print again") : QStringLiteral("Print"));
+    const bool reached = m_state == PrintOutcome::Printed || m_state == PrintOutcome::Sent;
+    return t(reached ? QStringLiteral("Print again") : QStringLiteral("Print"));
 }
 
 QString SaleDoneModel::pdfLabel() const
@@ -75,13 +77,18 @@ QCoro::Task<> SaleDoneModel::_print()
 {
     QPointer<SaleDoneModel> self(this);
     _setBusy(true);
-    m_status.reset();
+    m_state = PrintOutcome::None;
+    m_reason.clear();
     emit changed();
     // The sale is stored whatever the printer does: its sentence becomes the status.
-    const std::optional<QString> failure = co_await printSaleReceipt(*m_sale);
+    const PrintResult result = co_await printSaleReceipt(*m_sale);
+    // The drawer is said even when the screen has gone: the cashier must know to open it by hand.
+    if (!result.drawerFailure.isEmpty())
+        Notifier::instance().notify(result.drawerFailure);
     if (!self)
         co_return;
-    m_status = failure.value_or(t(QStringLiteral("Printed")));
+    m_state = result.outcome;
+    m_reason = result.reason;
     _setBusy(false);
 }
 

@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "models/sale.h"
+#include "print_outcome.h"
 
 class CheckoutModel;
 
@@ -25,7 +26,10 @@ class SaleDoneModel : public QObject
     Q_PROPERTY(QString changeText READ changeText NOTIFY changed)
     Q_PROPERTY(QString reference READ reference NOTIFY changed)
     Q_PROPERTY(bool pendingSync READ pendingSync NOTIFY changed)
+    // The sentence under the amount: "Printed", or why the receipt did not print.
     Q_PROPERTY(QString status READ status NOTIFY changed)
+    // What came of the last print; the screen binds to this, not to the sentence.
+    Q_PROPERTY(PrintOutcome::Value printState READ printState NOTIFY changed)
     Q_PROPERTY(bool printed READ printed NOTIFY changed)
     Q_PROPERTY(QString printLabel READ printLabel NOTIFY changed)
     Q_PROPERTY(QString pdfLabel READ pdfLabel NOTIFY changed)
@@ -42,8 +46,9 @@ public:
     QString changeText() const;
     QString reference() const;
     bool pendingSync() const;
-    QString status() const { return m_status.value_or(QString()); }
-    bool printed() const;
+    QString status() const;
+    PrintOutcome::Value printState() const { return m_state; }
+    bool printed() const { return m_state == PrintOutcome::Printed; }
     QString printLabel() const;
     QString pdfLabel() const;
     bool busy() const { return m_busy; }
@@ -64,7 +69,8 @@ private:
 
     CheckoutModel *m_checkout = nullptr;
     std::optional<Sale> m_sale;
-    std::optional<QString> m_status;
+    PrintOutcome::Value m_state = PrintOutcome::None;
+    QString m_reason;
     std::optional<QString> m_savedPath;
     bool m_busy = false;
 };

@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include <QLocale>
+#include <QPointer>
 
 #include "app_config.h"
 #include "i18n.h"
 #include "notifier.h"
+#include "print_journal.h"
 #include "receipt_actions.h"
 #include "repo/sales_repo.h"
 
@@ -15,13 +17,6 @@ namespace
 
 // The sheet may be closed by the time these end: what came of them is told
 // all the same, and nothing of the sheet is touched.
-QCoro::Task<> reprintAndTell(Sale sale)
-{
-    const std::optional<QString> failure
-        = co_await printSaleReceipt(std::move(sale), QStringLiteral("DUPLICATE"));
-    Notifier::instance().notify(failure.value_or(t(QStringLiteral("Sent to printer"))));
-}
-
 QCoro::Task<> smsAndTell(Sale sale)
 {
     const QString told = co_await smsReceipt(std::move(sale));
@@ -81,6 +76,7 @@ bool SaleSheetModel::load(qint64 localId)
     if (!tellingFailures([&] { sale = SalesRepo::instance().withItems(localId); }) || !sale)
         return false;
     m_sale = std::move(sale);
+    _readPrintProblem();
     emit changed();
     return true;
 }
@@ -88,7 +84,46 @@ bool SaleSheetModel::load(qint64 localId)
 void SaleSheetModel::reprint()
 {
     if (m_sale)
-        reprintAndTell(*m_sale);
+        _print(QStringLiteral("DUPLICATE"));
+}
+
+void SaleSheetModel::printAgain()
+{
+    if (!m_sale || !m_sale->localId)
+        return;
+    bool reachedBefore = true;
+    tellingFailures([&] {
+        reachedBefore = PrintJournal::instance().anyDoneForSale(QStringLiteral("receipt"), *m_sale->localId);
+    });
+    _print(reachedBefore ? std::optional<QString>(QStringLiteral("DUPLICATE")) : std::nullopt);
+}
+
+QCoro::Task<> SaleSheetModel::_print(std::optional<QString> copyLabel)
+{
+    QPointer<SaleSheetModel> self(this);
+    const PrintResult result = co_await printSaleReceipt(*m_sale, copyLabel);
+    // Told even when the sheet has closed meanwhile.
+    QString told
+        = result.outcome == PrintOutcome::Printed ? t(QStringLiteral("Sent to printer")) : result.reason;
+    if (!result.drawerFailure.isEmpty())
+        told += QLatin1Char(' ') + result.drawerFailure;
+    Notifier::instance().notify(told);
+    if (!self)
+        co_return;
+    _readPrintProblem();
+    emit changed();
+}
+
+void SaleSheetModel::_readPrintProblem()
+{
+    m_printProblem.clear();
+    if (!m_sale || !m_sale->localId)
+        return;
+    std::optional<PrintJobEntry> last;
+    tellingFailures(
+        [&] { last = PrintJournal::instance().lastForSale(QStringLiteral("receipt"), *m_sale->localId); });
+    if (last && last->notPrinted())
+        m_printProblem = t(QStringLiteral("The receipt did not print: {}"), { last->reason });
 }
 
 void SaleSheetModel::pdf(bool share)

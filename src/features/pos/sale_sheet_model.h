@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -25,6 +26,8 @@ class SaleSheetModel : public QObject
     Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
     Q_PROPERTY(bool hasPhone READ hasPhone NOTIFY changed)
+    // "The receipt did not print: …" when the last print of this sale's receipt failed; empty otherwise.
+    Q_PROPERTY(QString printProblem READ printProblem NOTIFY changed)
 
 public:
     explicit SaleSheetModel(QObject *parent = nullptr);
@@ -35,10 +38,14 @@ public:
     QVariantList lines() const;
     QString totalText() const;
     bool hasPhone() const;
+    QString printProblem() const { return m_printProblem; }
 
     // Reads the sale with its lines; false when there is no such sale.
     Q_INVOKABLE bool load(qint64 localId);
     Q_INVOKABLE void reprint();
+    // The receipt that did not print: marked "DUPLICATE" only when a copy
+    // of it reached the printer before.
+    Q_INVOKABLE void printAgain();
     Q_INVOKABLE void pdf(bool share);
     Q_INVOKABLE void sms();
 
@@ -49,5 +56,9 @@ signals:
     void changed();
 
 private:
+    QCoro::Task<> _print(std::optional<QString> copyLabel);
+    void _readPrintProblem();
+
     std::optional<Sale> m_sale;
+    QString m_printProblem;
 };

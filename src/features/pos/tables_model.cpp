@@ -2,11 +2,15 @@
 
 #include <set>
 
+#include <QPointer>
 #include <QtDebug>
 
 #include "app_config.h"
 #include "clock.h"
 #include "i18n.h"
+#include "kitchen_ticket.h"
+#include "notifier.h"
+#include "print_journal.h"
 #include "shop_type.h"
 
 TablesModel::TablesModel(QObject *parent)
@@ -88,16 +92,59 @@ void TablesModel::load()
     try {
         m_orders = HeldOrderRepo::instance().all();
         m_failure.clear();
+        m_unprinted.clear();
+        for (const HeldOrder &order : m_orders) {
+            const auto last = PrintJournal::instance().lastForTable(QStringLiteral("kitchen"), order.label);
+            if (last && last->notPrinted())
+                m_unprinted.emplace_back(order.label, last->reason);
+        }
     } catch (const std::exception &error) {
         // The screen says so and offers to try again; it never spins for ever.
         qWarning("Reading the held bills failed: %s", error.what());
         m_orders.clear();
+        m_unprinted.clear();
         m_failure = t(QStringLiteral(
             "The held bills could not be read. Try again; if it keeps failing, restart the till."));
     }
     m_loadedAt = Clock::now();
     m_loading = false;
     emit changed();
+}
+
+QVariantList TablesModel::unprinted() const
+{
+    QVariantList rows;
+    for (const auto &[label, reason] : m_unprinted)
+        rows.append(QVariantMap { { QStringLiteral("label"), label },
+            { QStringLiteral("text"),
+                t(QStringLiteral("The kitchen ticket for {} did not print: {}"), { label, reason }) } });
+    return rows;
+}
+
+void TablesModel::printKitchenAgain(const QString &label)
+{
+    if (m_printing)
+        return;
+    for (const HeldOrder &order : m_orders) {
+        if (order.label == label) {
+            _printKitchenAgain(order);
+            return;
+        }
+    }
+}
+
+QCoro::Task<> TablesModel::_printKitchenAgain(HeldOrder order)
+{
+    QPointer<TablesModel> self(this);
+    m_printing = true;
+    emit changed();
+    const PrintResult result = co_await resendKitchenTicket(std::move(order));
+    Notifier::instance().notify(
+        result.outcome == PrintOutcome::Printed ? t(QStringLiteral("Sent to printer")) : result.reason);
+    if (!self)
+        co_return;
+    m_printing = false;
+    load();
 }
 
 const HeldOrder *TablesModel::orderAt(int index) const

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -26,6 +27,10 @@ class TablesModel : public QObject
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(QString footerText READ footerText NOTIFY changed)
+    // Held bills whose last kitchen ticket did not print: each label and the sentence saying why.
+    Q_PROPERTY(QVariantList unprinted READ unprinted NOTIFY changed)
+    // A kitchen ticket is being printed again.
+    Q_PROPERTY(bool printing READ printing NOTIFY changed)
 
 public:
     enum Level { Calm, Attention, Late };
@@ -39,8 +44,12 @@ public:
     QString title() const;
     QString emptyText() const;
     QString footerText() const;
+    QVariantList unprinted() const;
+    bool printing() const { return m_printing; }
 
     Q_INVOKABLE void load();
+    // Prints the kitchen ticket of the held bill `label` again.
+    Q_INVOKABLE void printKitchenAgain(const QString &label);
     const HeldOrder *orderAt(int index) const;
 
     // "just now", "{} min" or "{} h {} min" for a bill open this long.
@@ -51,7 +60,12 @@ signals:
     void changed();
 
 private:
+    QCoro::Task<> _printKitchenAgain(HeldOrder order);
+
     bool m_loading = true;
+    bool m_printing = false;
+    // Label and the print journal's reason, for bills whose last ticket did not print.
+    std::vector<std::pair<QString, QString>> m_unprinted;
     QString m_failure;
     std::vector<HeldOrder> m_orders;
     QDateTime m_loadedAt;

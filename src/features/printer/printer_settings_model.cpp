@@ -232,14 +232,9 @@ QCoro::Task<> PrinterSettingsModel::_testPage()
 {
     QPointer<PrinterSettingsModel> self(this);
     _setBusy(true);
-    QString told;
-    try {
-        co_await ThermalPrinter::instance().testPage();
-        told = t(QStringLiteral("Test sent — check the printer"));
-    } catch (...) {
-        told = userMessage(std::current_exception());
-    }
-    Notifier::instance().notify(told);
+    const PrintResult result = co_await ThermalPrinter::instance().testPage();
+    Notifier::instance().notify(
+        result.reached() ? t(QStringLiteral("Test sent — check the printer")) : result.reason);
     if (self)
         _setBusy(false);
 }
@@ -254,12 +249,9 @@ QCoro::Task<> PrinterSettingsModel::_openDrawer()
 {
     QPointer<PrinterSettingsModel> self(this);
     _setBusy(true);
-    try {
-        co_await ThermalPrinter::instance().openDrawer();
-    } catch (const std::exception &error) {
-        // A drawer that stays shut says enough; the cashier is not told.
-        qWarning("The drawer did not open: %s", error.what());
-    }
+    const PrintResult result = co_await ThermalPrinter::instance().openDrawer();
+    if (!result.reached())
+        Notifier::instance().notify(t(QStringLiteral("The cash drawer did not open: {}"), { result.reason }));
     if (self)
         _setBusy(false);
 }

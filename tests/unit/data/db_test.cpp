@@ -19,6 +19,9 @@ QStringList objectsInCreationOrder(sql::Connection &db)
 const QStringList kSearchObjects = { "products_fts", "products_fts_data", "products_fts_idx",
     "products_fts_docsize", "products_fts_config", "products_fts_insert", "products_fts_replace",
     "products_fts_delete", "products_fts_update", "idx_products_sku", "idx_products_search" };
+// The print journal, made on every open after the search objects.
+const QStringList kJournalObjects
+    = { "print_jobs", "idx_print_jobs_at", "idx_print_jobs_sale", "idx_print_jobs_table" };
 
 } // namespace
 
@@ -33,7 +36,7 @@ TEST_F(DbTest, ANewFileGetsEveryStatementInOrderAndVersionTwo)
             "idx_customers_phone", "sales", "idx_sales_synced", "idx_sales_created", "sale_items",
             "idx_sale_items_sale", "outbox", "idx_outbox_kind", "documents", "idx_documents_kind", "sms_log",
             "kv", "held_orders", "idx_held_label" })
-            + kSearchObjects);
+            + kSearchObjects + kJournalObjects);
     const QString products = db().scalar("SELECT sql FROM sqlite_master WHERE name = 'products'").toString();
     EXPECT_TRUE(products.contains("-- The size/colour matrix is kept whole")) << products.toStdString();
     EXPECT_EQ(db().scalar("PRAGMA foreign_keys").toInt(), 1);
@@ -54,7 +57,7 @@ TEST_F(DbTest, AVersionOneFileGainsHeldOrdersAndKeepsItsRows)
     EXPECT_EQ(db().scalar("SELECT name FROM products WHERE id = 7").toString(), "Tea");
     EXPECT_EQ(Db::instance().get("catalogue_synced_at"), "2025-01-01T10:00:00.000");
     const QStringList objects = objectsInCreationOrder(db());
-    EXPECT_EQ(objects.size(), 19 + kSearchObjects.size());
+    EXPECT_EQ(objects.size(), 19 + kSearchObjects.size() + kJournalObjects.size());
     EXPECT_EQ(objects.mid(17, 2), QStringList({ "held_orders", "idx_held_label" }));
 }
 
