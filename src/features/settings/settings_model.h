@@ -44,6 +44,8 @@ class SettingsModel : public QObject
     Q_PROPERTY(QString signOutWarning READ signOutWarning NOTIFY changed)
     Q_PROPERTY(QString signOutTitle READ signOutTitle NOTIFY changed)
     Q_PROPERTY(QString signOutText READ signOutText NOTIFY changed)
+    // What happens to a bill on the sell screen, when there is one.
+    Q_PROPERTY(QString signOutBillNote READ signOutBillNote NOTIFY changed)
 
 public:
     explicit SettingsModel(QObject *parent = nullptr);
@@ -68,6 +70,7 @@ public:
     QString signOutWarning() const;
     QString signOutTitle() const;
     QString signOutText() const;
+    QString signOutBillNote() const;
 
     // Reads the counts and times again.
     Q_INVOKABLE void load();
