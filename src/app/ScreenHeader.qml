@@ -37,6 +37,7 @@ ToolBar {
             Layout.fillWidth: true
             Layout.leftMargin: bar.showsBack ? 0 : 16
             text: bar.title
+            textFormat: Text.PlainText
             font.pixelSize: 22
             elide: Text.ElideRight
             Accessible.role: Accessible.Heading

@@ -46,6 +46,7 @@ Item {
                 objectName: "snackText"
                 Layout.fillWidth: true
                 text: Notifier.message
+                textFormat: Text.PlainText
                 color: IlvaraTheme.surface
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.AlertMessage

@@ -36,6 +36,7 @@ ApplicationWindow {
         Label {
             Layout.fillWidth: true
             text: window.what
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
         Label {

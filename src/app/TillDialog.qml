@@ -25,6 +25,19 @@ Dialog {
     Overlay.modal: Rectangle {
         color: "#80000000"
     }
+    // The title may hold a product's or a customer's name: drawn as the
+    // characters it is, never read as markup.
+    header: Label {
+        text: dialog.title
+        visible: dialog.title !== ""
+        textFormat: Text.PlainText
+        elide: Label.ElideRight
+        font.bold: true
+        font.pixelSize: 16
+        leftPadding: 24
+        rightPadding: 24
+        topPadding: 24
+    }
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onAboutToShow: {

@@ -1,5 +1,6 @@
 #include "cart.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QUuid>
@@ -24,6 +25,12 @@ void checkLine(const SaleItem &line)
     limits::checkAmount(line.priceCents);
     limits::checkAmount(line.discountCents);
     limits::checkAmount(limits::roundToCents(double(line.priceCents) * line.qty));
+}
+
+// The line before its discount: price × the exact quantity, to the cent.
+int64_t lineAmount(const SaleItem &line)
+{
+    return limits::roundToCents(double(line.priceCents) * line.qty);
 }
 
 [[noreturn]] void formatError(const QString &field, const char *expected)
@@ -108,6 +115,7 @@ void Cart::_withinBounds(const std::function<void()> &change)
     const int64_t billDiscount = m_billDiscountCents;
     const int64_t tip = m_tipCents;
     change();
+    _clampDiscounts();
     const int64_t discounts = limits::addSaturating(lineDiscountCents(), m_billDiscountCents);
     for (int64_t figure : { subtotalCents(), taxCents(), totalCents(), discounts }) {
         if (figure > limits::kMaxCents || figure < -limits::kMaxCents) {
@@ -118,6 +126,14 @@ void Cart::_withinBounds(const std::function<void()> &change)
                 "That bill is too large: the till takes at most 1,000,000,000.00 on one bill.")));
         }
     }
+}
+
+void Cart::_clampDiscounts()
+{
+    for (SaleItem &line : m_items)
+        line.discountCents
+            = std::clamp<int64_t>(line.discountCents, 0, std::max<int64_t>(lineAmount(line), 0));
+    m_billDiscountCents = std::clamp<int64_t>(m_billDiscountCents, 0, std::max<int64_t>(subtotalCents(), 0));
 }
 
 void Cart::add(const Product &product, int64_t priceCents, std::optional<int64_t> variantId, double qty)
@@ -161,6 +177,7 @@ void Cart::setQty(int index, double qty)
         return;
     if (qty <= 0) {
         m_items.erase(m_items.begin() + index);
+        _clampDiscounts();
     } else {
         SaleItem changedLine = m_items[size_t(index)];
         changedLine.qty = qty;
@@ -175,11 +192,8 @@ void Cart::setLineDiscount(int index, int64_t cents)
     if (!_validIndex(index))
         return;
     limits::checkAmount(cents);
-    _withinBounds([&] {
-        SaleItem &line = m_items[size_t(index)];
-        const int64_t bound = limits::roundToCents(double(line.priceCents) * std::ceil(line.qty));
-        line.discountCents = std::clamp<int64_t>(cents, 0, std::max<int64_t>(bound, 0));
-    });
+    // Clamped to the line's own amount (price × the exact quantity) with the rest.
+    _withinBounds([&] { m_items[size_t(index)].discountCents = cents; });
     emit changed();
 }
 
@@ -200,8 +214,7 @@ void Cart::setTip(int64_t cents)
 void Cart::setMethod(const QString &method)
 {
     m_method = method;
-    if (method != QLatin1String("cash"))
-        m_receivedCents = grossCents() + roundingCents();
+    m_receivedCents = 0;
     emit changed();
 }
 
@@ -235,6 +248,34 @@ void Cart::clear()
     m_table.reset();
     m_note.reset();
     m_cashRounding = Shop::instance().current().cashRounding;
+    emit changed();
+}
+
+void Cart::addBill(const Cart &other)
+{
+    // Worked out aside first, so a line out of bounds leaves this bill as it was.
+    std::vector<SaleItem> items = m_items;
+    for (const SaleItem &line : other.m_items) {
+        auto equal = std::find_if(items.begin(), items.end(), [&](const SaleItem &mine) {
+            return mine.productId == line.productId && mine.variantId == line.variantId
+                && mine.priceCents == line.priceCents && mine.name == line.name
+                && mine.taxRate == line.taxRate;
+        });
+        if (equal == items.end()) {
+            items.push_back(line);
+            continue;
+        }
+        equal->qty += line.qty;
+        equal->discountCents = limits::addSaturating(equal->discountCents, line.discountCents);
+        checkLine(*equal);
+    }
+    _withinBounds([&] {
+        m_items = std::move(items);
+        m_billDiscountCents = limits::addSaturating(m_billDiscountCents, other.m_billDiscountCents);
+        m_tipCents = limits::addSaturating(m_tipCents, other.m_tipCents);
+    });
+    if (!m_customer)
+        m_customer = other.m_customer;
     emit changed();
 }
 
@@ -282,9 +323,18 @@ int64_t Cart::totalCents() const
     return limits::addSaturating(grossCents(), roundingCents());
 }
 
+int64_t Cart::receivedCents() const
+{
+    if (m_method == QLatin1String("cash"))
+        return m_receivedCents;
+    if (m_method == QLatin1String("credit"))
+        return 0;
+    return totalCents();
+}
+
 int64_t Cart::changeCents() const
 {
-    if (m_method == QLatin1String("credit"))
+    if (m_method != QLatin1String("cash"))
         return 0;
     const int64_t change = limits::addSaturating(m_receivedCents, -totalCents());
     return change < 1 ? 0 : change;
@@ -317,10 +367,13 @@ Sale Cart::toSale() const
     sale.taxCents = taxCents();
     sale.roundingCents = roundingCents();
     sale.totalCents = grossCents() + roundingCents();
+    // Cash with nothing typed was taken as exact; card pays the total; an
+    // account sale pays nothing now (the total goes on the customer's account).
+    const int64_t received = receivedCents();
     if (m_method == QLatin1String("credit"))
         sale.paidCents = 0;
     else
-        sale.paidCents = m_receivedCents < 1 ? sale.totalCents : m_receivedCents;
+        sale.paidCents = received < 1 ? sale.totalCents : received;
     sale.changeCents = changeCents();
     sale.method = m_method;
     sale.status = QStringLiteral("completed");
@@ -409,6 +462,7 @@ void Cart::loadJson(const Json &payload)
         roundCash = v->get<bool>();
     }
 
+    // A discount the lines cannot carry any more is held to them, as when editing.
     _withinBounds([&] {
         m_items = std::move(items);
         m_billDiscountCents = billDiscount;

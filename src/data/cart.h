@@ -24,6 +24,7 @@ class Cart : public QObject {
     Q_PROPERTY(qint64 subtotalCents READ subtotalCents NOTIFY changed)
     Q_PROPERTY(qint64 taxCents READ taxCents NOTIFY changed)
     Q_PROPERTY(qint64 totalCents READ totalCents NOTIFY changed)
+    Q_PROPERTY(qint64 receivedCents READ receivedCents NOTIFY changed)
     Q_PROPERTY(qint64 changeCents READ changeCents NOTIFY changed)
     Q_PROPERTY(QString method READ method NOTIFY changed)
 
@@ -37,11 +38,16 @@ public:
     void setLineDiscount(int index, int64_t cents);
     void setBillDiscount(int64_t cents);
     void setTip(int64_t cents);
+    // Choosing a method starts the tendering afresh: no cash received yet.
     void setMethod(const QString &method);
+    // The cash handed over; it counts only while the method is cash.
     void setReceived(int64_t cents);
     void setCustomer(const std::optional<Customer> &customer);
     void setTable(const std::optional<QString> &table);
     void clear();
+    // Adds another bill to this one: its lines (an equal line grows), its
+    // discount and its service charge; its customer when this bill has none.
+    void addBill(const Cart &other);
     // Replaces the whole state from a held-bill payload; throws UserError
     // naming the field when a value has the wrong type, leaving the cart as it was.
     void loadJson(const nlohmann::ordered_json &payload);
@@ -51,7 +57,9 @@ public:
     const std::optional<Customer> &customer() const { return m_customer; }
     int64_t billDiscountCents() const { return m_billDiscountCents; }
     QString method() const { return m_method; }
-    int64_t receivedCents() const { return m_receivedCents; }
+    // What is tendered: the cash handed over, the whole total by card, nothing
+    // on account. Derived on every read, so no edit leaves it stale.
+    int64_t receivedCents() const;
     const std::optional<QString> &note() const { return m_note; }
     const std::optional<QString> &table() const { return m_table; }
     int64_t tipCents() const { return m_tipCents; }
@@ -79,6 +87,9 @@ private:
     // Runs `change`; when the bill then adds up to more than the till takes,
     // puts the amounts back as they were and throws the cashier's sentence.
     void _withinBounds(const std::function<void()> &change);
+    // Holds every discount to what the lines now add up to, so no line and
+    // no bill goes below zero whatever was removed or lowered.
+    void _clampDiscounts();
 
     std::vector<SaleItem> m_items;
     std::optional<Customer> m_customer;

@@ -1,6 +1,7 @@
 #include "held_orders.h"
 
 #include "db.h"
+#include "i18n.h"
 #include "local_time.h"
 #include "models/row_values.h"
 #include "service_slot.h"
@@ -48,14 +49,24 @@ HeldOrderRepo &HeldOrderRepo::instance()
     return registered.get("HeldOrderRepo");
 }
 
+HeldLabelTaken::HeldLabelTaken(const QString &label)
+    : UserError(t(QStringLiteral("{} already has a bill on hold."), { label }))
+{
+}
+
 void HeldOrderRepo::hold(const QString &label, const std::optional<QString> &openedBy, const Json &cart,
-                         int64_t totalCents)
+    int64_t totalCents, const std::optional<QString> &from, WhenTaken whenTaken)
 {
     sql::Connection &db = Db::instance().handle();
     const QString now = LocalTime::nowIso();
     sql::Transaction tx(db);
     const auto existing = db.queryOne(
         QStringLiteral("SELECT id, created_at, sent_to_kitchen_at FROM held_orders WHERE label = ? LIMIT 1"), {label});
+    const bool sameBill = from && *from == label;
+    if (existing && !sameBill && whenTaken == WhenTaken::Refuse)
+        throw HeldLabelTaken(label);
+    // The bill that stays under the label keeps its opening time and kitchen mark.
+    const bool keepTimes = existing && (sameBill || whenTaken == WhenTaken::Update);
 
     sql::Row row;
     row.set(QStringLiteral("label"), label);
@@ -64,12 +75,25 @@ void HeldOrderRepo::hold(const QString &label, const std::optional<QString> &ope
     row.set(QStringLiteral("payload"), QString::fromStdString(cart.dump()));
     row.set(QStringLiteral("total_cents"), qlonglong(totalCents));
     row.set(QStringLiteral("opened_by"), rowvalues::orNull(openedBy));
-    row.set(QStringLiteral("created_at"), existing ? existing->value(QStringLiteral("created_at")) : QVariant(now));
+    row.set(QStringLiteral("created_at"),
+        keepTimes ? existing->value(QStringLiteral("created_at")) : QVariant(now));
     row.set(QStringLiteral("updated_at"), now);
     row.set(QStringLiteral("sent_to_kitchen_at"),
-            existing ? existing->value(QStringLiteral("sent_to_kitchen_at")) : QVariant());
+        keepTimes ? existing->value(QStringLiteral("sent_to_kitchen_at")) : QVariant());
+    // Deliberate by now: the label is free, or this is its own bill, or the cashier chose.
     db.insert(QStringLiteral("held_orders"), row, sql::OnConflict::Replace);
+    if (from && !sameBill)
+        db.remove(QStringLiteral("held_orders"), QStringLiteral("label = ?"), { *from });
     tx.commit();
+}
+
+std::optional<HeldOrder> HeldOrderRepo::find(const QString &label)
+{
+    const auto row = Db::instance().handle().queryOne(
+        QStringLiteral("SELECT * FROM held_orders WHERE label = ? LIMIT 1"), { label });
+    if (!row)
+        return std::nullopt;
+    return HeldOrder::fromRow(*row);
 }
 
 std::vector<HeldOrder> HeldOrderRepo::all()

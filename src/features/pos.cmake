@@ -5,6 +5,7 @@ target_sources(app PRIVATE
     features/pos/tables_model.cpp features/pos/tables_model.h
     features/pos/pos_model.cpp features/pos/pos_model.h
     features/pos/checkout_model.cpp features/pos/checkout_model.h
+    features/pos/open_bill.cpp features/pos/open_bill.h
     features/pos/sale_done_model.cpp features/pos/sale_done_model.h
     features/pos/receipt_actions.cpp features/pos/receipt_actions.h
     features/pos/kitchen_ticket.cpp features/pos/kitchen_ticket.h
@@ -19,8 +20,8 @@ qt_target_qml_sources(app
         features/pos/CategoryChips.qml features/pos/ProductGrid.qml features/pos/ProductTile.qml
         features/pos/EmptyCatalogue.qml features/pos/CartBar.qml
         features/pos/VariantSheet.qml features/pos/WeightDialog.qml features/pos/SerialDialog.qml
-        features/pos/HoldLabelDialog.qml features/pos/TablesPage.qml features/pos/OrderTile.qml
+        features/pos/HoldLabelDialog.qml features/pos/HoldTakenDialog.qml features/pos/TablesPage.qml features/pos/OrderTile.qml
         features/pos/CheckoutPage.qml features/pos/CheckoutLine.qml features/pos/CheckoutTotals.qml
-        features/pos/MoneyDialog.qml features/pos/SaleDonePage.qml features/pos/SalesHistoryPage.qml
+        features/pos/MoneyDialog.qml features/pos/ShortPaymentDialog.qml features/pos/SaleDonePage.qml features/pos/SalesHistoryPage.qml
         features/pos/SaleSheet.qml
 )

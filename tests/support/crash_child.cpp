@@ -7,7 +7,10 @@
 #include <QStringList>
 #include <QUuid>
 
+#include "cart.h"
+#include "checkout_model.h"
 #include "db.h"
+#include "held_orders.h"
 #include "prefs.h"
 #include "repo/sales_repo.h"
 #include "services/backup.h"
@@ -57,6 +60,54 @@ int main(int argc, char **argv)
             std::printf("%s\n", sale.offlineUuid.toLatin1().constData());
             std::fflush(stdout);
         }
+    }
+    // Held bills settled one after another: "held n" once bill n is held,
+    // "sold n" once its sale is stored (which takes the held bill away).
+    if (args.size() >= 3 && args[1] == QLatin1String("held-sales")) {
+        Db::instance().setPath(args[2]);
+        Db::instance().handle();
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+        for (int64_t n = 0;; ++n) {
+            const QString label = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            Sale sale;
+            sale.offlineUuid = label; // the bill's label names its sale too
+            SaleItem item;
+            item.name = QStringLiteral("Tea");
+            item.qty = 1;
+            item.priceCents = 100;
+            sale.items.push_back(item);
+            sale.totalCents = 100;
+            sale.createdAt = QDateTime::currentDateTime();
+            HeldOrderRepo::instance().hold(label, std::nullopt, nlohmann::ordered_json::object(), 100);
+            std::printf("held %s\n", label.toLatin1().constData());
+            std::fflush(stdout);
+            SalesRepo::instance().save(sale, label);
+            std::printf("sold %s\n", label.toLatin1().constData());
+            std::fflush(stdout);
+        }
+    }
+    // A bill held at table 3 is taken by card through checkout; the till
+    // then sits on the completed screen until it is killed.
+    if (args.size() >= 3 && args[1] == QLatin1String("completed-screen")) {
+        Db::instance().setPath(args[2]);
+        Cart held;
+        held.addLine(SaleItem { std::nullopt, std::nullopt, QStringLiteral("Rice"), 2, 45000, 0, 0 });
+        nlohmann::ordered_json payload = held.toJson();
+        payload["table"] = "3";
+        HeldOrderRepo::instance().hold(QStringLiteral("3"), std::nullopt, payload, held.totalCents());
+        Cart cart;
+        cart.loadJson(payload);
+        cart.setTable(QStringLiteral("3"));
+        CheckoutModel checkout;
+        checkout.setCart(&cart);
+        checkout.setMethod(QStringLiteral("card"));
+        QObject::connect(&checkout, &CheckoutModel::saleStored, [] {
+            std::fputs("stored\n", stdout);
+            std::fflush(stdout);
+        });
+        checkout.complete();
+        return app.exec();
     }
     if (args.size() >= 5 && args[1] == QLatin1String("restore")) {
         Prefs::instance().open(args[3]);

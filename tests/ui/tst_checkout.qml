@@ -353,5 +353,101 @@ Item {
                 settled(1)
             }
         }
+
+        // Card chosen, then one less: the card pays the new total, with no
+        // change. Back to cash after that, nothing is tendered: no change
+        // shows and "Take" asks about the short payment.
+        function test_card_then_one_less_pays_the_new_total() {
+            scan("9101")
+            scan("9101")
+            let page = openCheckout()
+            compare(findChild(page, "takeButton").text, "Take Rs. 246.00")
+            mouseClick(findChild(page, "method_card"))
+            mouseClick(findChild(page, "minus_0"))
+            compare(findChild(page, "takeButton").text, "Take Rs. 123.00")
+            mouseClick(findChild(page, "takeButton"))
+            settled(3)
+            const done = findChild(home, "saleDonePage")
+            compare(findChild(done, "doneTotal").text, "Rs. 123.00")
+            compare(findChild(done, "doneChange").visible, false)
+            const sale = TestSupport.lastSale()
+            compare([sale.total, sale.paid, sale.change, sale.method], [12300, 12300, 0, "card"])
+            const sent = TestSupport.outboxRows()
+            compare(JSON.parse(sent[sent.length - 1].payload).received, 12300)
+            tryVerify(() => !done.done.busy)
+            keyClick(Qt.Key_Return)
+            settled(1)
+
+            scan("9101")
+            scan("9101")
+            page = openCheckout()
+            mouseClick(findChild(page, "method_card"))
+            mouseClick(findChild(page, "minus_0"))
+            mouseClick(findChild(page, "method_cash"))
+            compare(amount(page, "change"), null)
+            mouseClick(findChild(page, "takeButton"))
+            const ask = findChild(page, "shortDialog")
+            tryCompare(ask, "opened", true)
+            compare(ask.message, "Tendered Rs. 0.00 against Rs. 123.00. Record it anyway?")
+            keyClick(Qt.Key_Escape)
+            tryCompare(ask, "visible", false)
+            mouseClick(findChild(page, "checkoutBack"))
+            settled(1)
+        }
+
+        // A line with the keyboard: "+" and "-" change its quantity, "D" asks
+        // for its discount, and the keyboard stays on the line throughout.
+        function test_line_keys_change_quantity_and_discount() {
+            scan("9102")
+            const page = openCheckout()
+            for (let i = 0; i < 12 && !findChild(page, "line_0").activeFocus; ++i)
+                keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            verify(findChild(page, "line_0").activeFocus, "Shift+Tab reaches the line")
+            compare(findChild(page, "line_0").Accessible.name, "Bun, 1, 3.00")
+            keyClick(Qt.Key_Plus)
+            compare(findChild(page, "qty_0").text, "2")
+            tryVerify(() => findChild(page, "line_0").activeFocus)
+            keyClick(Qt.Key_Plus)
+            tryVerify(() => findChild(page, "line_0").activeFocus)
+            keyClick(Qt.Key_Minus)
+            compare(findChild(page, "qty_0").text, "2")
+            tryVerify(() => findChild(page, "line_0").activeFocus)
+            keyClick(Qt.Key_D)
+            const money = findChild(page, "moneyDialog")
+            tryCompare(money, "opened", true)
+            compare(money.title, "Discount on this line")
+            type("1")
+            keyClick(Qt.Key_Return)
+            tryCompare(money, "visible", false)
+            compare(findChild(page, "line_0").line.subtitle, "Rs. 3.00 each  ·  -Rs. 1.00")
+            tryVerify(() => findChild(page, "line_0").activeFocus)
+            keyClick(Qt.Key_Minus)
+            tryVerify(() => findChild(page, "line_0").activeFocus)
+            keyClick(Qt.Key_Minus)
+            compare(TestSupport.cartLines(pos.cart), [])
+            tryVerify(() => findChild(page, "cashField").activeFocus, 1000, "the keyboard goes on to the payment")
+            mouseClick(findChild(page, "checkoutBack"))
+            settled(1)
+        }
+
+        // On the completed screen Enter presses the button that has the
+        // keyboard; anywhere else it starts the next sale.
+        function test_enter_on_a_completed_screen_button_presses_it() {
+            scan("9101")
+            const page = openCheckout()
+            mouseClick(findChild(page, "method_card"))
+            mouseClick(findChild(page, "takeButton"))
+            settled(3)
+            const done = findChild(home, "saleDonePage")
+            tryVerify(() => !done.done.busy)
+            const sms = findChild(done, "smsButton")
+            sms.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            compare(Notifier.message, "This sale has no customer phone number.")
+            compare(stack().depth, 3)
+            done.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            settled(1)
+        }
     }
 }

@@ -49,6 +49,7 @@ Item {
 
         function cleanup() {
             TestSupport.unpinClock()
+            TestSupport.stopSync()
         }
 
         function field() {
@@ -292,12 +293,138 @@ Item {
             keyClick(Qt.Key_F12)
             settled(2)
             const checkout = findChild(home, "checkoutPage")
-            checkout.closedWith(true)
-            stack().pop()
+            mouseClick(findChild(checkout, "method_card"))
+            mouseClick(findChild(checkout, "takeButton"))
+            settled(3)
+            // The table is free as soon as the sale is stored, not when this screen closes.
             compare(TestSupport.heldLabels(), ["6"])
+            tryVerify(() => !findChild(home, "saleDonePage").done.busy)
+            keyClick(Qt.Key_Return)
+            settled(1)
             compare(model.heldCount, 1)
             compare(lines(), [])
             compare(findChild(home, "posTitle").text, "Sell")
+        }
+
+        // Table 5 already holds a bill: holding there asks, showing its total,
+        // and nothing is replaced unless the cashier says so.
+        function test_holding_under_a_taken_table_asks_first() {
+            TestSupport.setShopType("restaurant")
+            TestSupport.holdBill("5", 10, 145000, false)
+            model.load()
+            const dialog = findChild(home, "holdLabelDialog")
+            const ask = findChild(home, "holdTakenDialog")
+            const holdAt = (label) => {
+                keyClick(Qt.Key_F6)
+                tryCompare(dialog, "opened", true)
+                type(label)
+                keyClick(Qt.Key_Return)
+                tryCompare(ask, "opened", true)
+            }
+
+            scan("4791030000013")
+            holdAt("5")
+            compare(findChild(ask, "holdTakenText").text, "Table 5 already has a bill of Rs. 1,450.00 on hold.")
+            compare(TestSupport.heldLabels(), ["5"])
+            keyClick(Qt.Key_Escape) // nothing happens: the bill stays on the screen
+            tryCompare(ask, "visible", false)
+            compare(TestSupport.heldLabels(), ["5"])
+            compare(lines(), ["Ceylon BOPF Tea 400 g × 1 @ 115000"])
+
+            holdAt("5")
+            verify(findChild(ask, "holdKeepBoth").activeFocus)
+            keyClick(Qt.Key_Return) // keep both: the next free table is offered
+            tryCompare(dialog, "opened", true)
+            compare(findChild(dialog, "holdLabelField").text, "1")
+            keyClick(Qt.Key_Return)
+            tryCompare(dialog, "visible", false)
+            compare(TestSupport.heldLabels().sort(), ["1", "5"])
+            compare(Notifier.message, "Held against table 1")
+
+            scan("4791030000013")
+            holdAt("5")
+            mouseClick(findChild(ask, "holdAddTo"))
+            tryCompare(ask, "visible", false)
+            compare(TestSupport.heldLabels().sort(), ["1", "5"])
+            compare(lines(), [])
+            const page = openTables()
+            const tile = findChild(page, "order_0") // the oldest: still opened at 11:50
+            compare(tile.order.label, "5")
+            compare(tile.order.total, "Rs. 2,600.00")
+            keyClick(Qt.Key_Escape)
+            settled(1)
+        }
+
+        // Names that look like markup are drawn as the characters they are,
+        // and a picture address in one is never fetched.
+        function test_names_from_data_are_plain_text() {
+            const address = TestSupport.serveCanned(200, "")
+            const before = TestSupport.cannedRequests().length
+            const name = '<b>x</b><img src="' + address + '/pic.png">'
+            TestSupport.putProduct(JSON.stringify({ id: 9301, name: name, barcode: "9301", price: 500,
+                stock: 10, is_active: true }))
+            model.load()
+            scan("9301")
+            compare(lines(), [name + " × 1 @ 500"])
+            tryVerify(() => names().indexOf(name) >= 0)
+            const drawn = findChild(findChild(grid(), "product_" + names().indexOf(name)), "productName")
+            verify(drawn.implicitWidth > 200, "every character is drawn: " + drawn.implicitWidth)
+            keyClick(Qt.Key_F6)
+            const dialog = findChild(home, "holdLabelDialog")
+            tryCompare(dialog, "opened", true)
+            type("<i>Nimal</i>")
+            keyClick(Qt.Key_Return)
+            tryCompare(dialog, "visible", false)
+            const page = openTables()
+            const label = findChild(findChild(page, "order_0"), "orderLabel")
+            compare(label.text, "<i>Nimal</i>")
+            verify(label.implicitWidth > label.font.pixelSize * 5, "the tags are drawn too")
+            keyClick(Qt.Key_Return)
+            settled(1)
+            keyClick(Qt.Key_F12)
+            settled(2)
+            const lineName = findChild(findChild(home, "checkoutPage"), "lineName")
+            verify(lineName.implicitWidth > 200)
+            wait(300)
+            compare(TestSupport.cannedRequests().length, before)
+            keyClick(Qt.Key_Escape)
+            settled(1)
+        }
+
+        // The strip's "Sign in" ends the sell screen: with a bill on it, it
+        // asks first and then holds the bill; losing the selling features
+        // holds it at once. Either way the snack-bar says where it went.
+        function test_signing_in_again_or_losing_selling_holds_the_bill() {
+            TestSupport.startSync()
+            scan("4791030000013")
+            TestSupport.addWaitingRecords(1)
+            Sync.drainSoon()
+            tryCompare(Session, "signInNeeded", true, 10000)
+            const bar = findChild(home, "syncBar")
+            mouseClick(bar)
+            const ask = findChild(home, "signInHoldDialog")
+            tryCompare(ask, "opened", true)
+            compare(ask.message, "The bill on the Sell screen will be held as Signed out 12:00.")
+            keyClick(Qt.Key_Escape)
+            tryCompare(ask, "visible", false)
+            verify(Session.signedIn)
+            compare(lines().length, 1)
+            mouseClick(bar)
+            tryCompare(ask, "opened", true)
+            keyClick(Qt.Key_Return)
+            tryCompare(Session, "signedIn", false)
+            compare(TestSupport.heldLabels(), ["Signed out 12:00"])
+            compare(Notifier.message, "The bill in progress was held as Signed out 12:00 when signing out.")
+            compare(lines(), [])
+            TestSupport.stopSync()
+
+            TestSupport.setFeatures([], true)
+            model.submitSearch("4791030000013")
+            compare(lines().length, 1)
+            TestSupport.setFeatures(["crm_basic"], true)
+            compare(TestSupport.heldLabels().sort(), ["Selling turned off 12:00", "Signed out 12:00"])
+            compare(Notifier.message,
+                "Selling was turned off for this account. The bill in progress was held as Selling turned off 12:00.")
         }
 
         function test_tables_show_age_colour_kitchen_mark_and_sum() {

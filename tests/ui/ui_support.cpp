@@ -298,7 +298,8 @@ void UiSupport::holdBill(const QString &label, int minutesAgo, qint64 totalCents
                 { { { "product_id", 101 }, { "variant_id", nullptr }, { "name", "Samba Rice 5 kg" },
                     { "qty", 1.0 }, { "price", totalCents }, { "discount", 0 }, { "tax_rate", 0.0 } } } },
               { "table", label.toStdString() } };
-    HeldOrderRepo::instance().hold(label, QStringLiteral("Owner"), cart, totalCents);
+    // Holding a label again re-holds that same bill, as the sell screen does.
+    HeldOrderRepo::instance().hold(label, QStringLiteral("Owner"), cart, totalCents, label);
     if (toKitchen)
         HeldOrderRepo::instance().markSentToKitchen(label);
     Clock::pin(now);

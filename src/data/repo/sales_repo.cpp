@@ -36,10 +36,12 @@ SalesRepo &SalesRepo::instance()
     return registered.get("SalesRepo");
 }
 
-Sale SalesRepo::save(Sale sale)
+Sale SalesRepo::save(Sale sale, const std::optional<QString> &heldLabel)
 {
     sql::Connection &db = Db::instance().handle();
     sql::Transaction tx(db);
+    if (heldLabel)
+        db.remove(QStringLiteral("held_orders"), QStringLiteral("label = ?"), { *heldLabel });
 
     // A sale already stored under this UUID (a second tap on "Take", or a
     // retry after an error) is returned as it is: storing it again would queue

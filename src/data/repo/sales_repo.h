@@ -21,7 +21,10 @@ public:
     ~SalesRepo();
     static SalesRepo &instance();
 
-    Sale save(Sale sale);
+    // `heldLabel`: the held bill this sale settles. It is removed in the same
+    // transaction, so a stop at any moment leaves the held bill or the sale,
+    // never both and never neither.
+    Sale save(Sale sale, const std::optional<QString> &heldLabel = std::nullopt);
     std::vector<Sale> recent(int64_t limit = 100, bool onlyUnsynced = false);
     std::optional<Sale> withItems(int64_t localId);
     void markSynced(const QString &offlineUuid, const std::optional<QString> &invoiceNo = std::nullopt);

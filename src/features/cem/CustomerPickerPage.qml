@@ -137,6 +137,7 @@ Page {
                             objectName: "customerBadge"
                             anchors.centerIn: parent
                             text: row.modelData.badge
+                            textFormat: Text.PlainText
                             color: IlvaraTheme.onPrimaryContainer
                             font.pixelSize: 18
                             font.bold: true
@@ -149,6 +150,7 @@ Page {
                             objectName: "customerName"
                             Layout.fillWidth: true
                             text: row.modelData.name
+                            textFormat: Text.PlainText
                             font.pixelSize: 16
                             elide: Text.ElideRight
                         }
@@ -156,6 +158,7 @@ Page {
                             objectName: "customerPhone"
                             Layout.fillWidth: true
                             text: row.modelData.phone
+                            textFormat: Text.PlainText
                             color: IlvaraTheme.onSurfaceVariant
                             elide: Text.ElideRight
                         }

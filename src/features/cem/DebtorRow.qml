@@ -50,6 +50,7 @@ ItemDelegate {
                 objectName: "debtorName"
                 Layout.fillWidth: true
                 text: row.name
+                textFormat: Text.PlainText
                 font.pixelSize: 16
                 elide: Text.ElideRight
             }
@@ -57,6 +58,7 @@ ItemDelegate {
                 objectName: "debtorPhone"
                 Layout.fillWidth: true
                 text: row.phone
+                textFormat: Text.PlainText
                 color: IlvaraTheme.onSurfaceVariant
                 elide: Text.ElideRight
             }
@@ -67,6 +69,7 @@ ItemDelegate {
                 objectName: "debtorAmount"
                 Layout.alignment: Qt.AlignRight
                 text: row.amount
+                textFormat: Text.PlainText
                 color: IlvaraTheme.error
                 font.weight: Font.DemiBold
             }

@@ -34,6 +34,7 @@ ItemDelegate {
                 objectName: "messagePhone"
                 Layout.fillWidth: true
                 text: row.modelData.phone
+                textFormat: Text.PlainText
                 font.pixelSize: 16
                 elide: Text.ElideRight
             }
@@ -41,6 +42,7 @@ ItemDelegate {
                 objectName: "messageBody"
                 Layout.fillWidth: true
                 text: row.modelData.body
+                textFormat: Text.PlainText
                 color: IlvaraTheme.onSurfaceVariant
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -51,6 +53,7 @@ ItemDelegate {
             objectName: "messageTime"
             Layout.alignment: Qt.AlignTop
             text: row.modelData.time
+            textFormat: Text.PlainText
             font.pixelSize: 12
             color: IlvaraTheme.onSurfaceVariant
         }

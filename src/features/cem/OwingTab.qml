@@ -69,6 +69,7 @@ Item {
                         objectName: "owingCount"
                         Layout.fillWidth: true
                         text: debtorsModel.countText
+                        textFormat: Text.PlainText
                         color: IlvaraTheme.onSurfaceVariant
                         elide: Text.ElideRight
                     }
@@ -76,6 +77,7 @@ Item {
                         objectName: "owingTotal"
                         Layout.fillWidth: true
                         text: debtorsModel.totalText
+                        textFormat: Text.PlainText
                         font.pixelSize: 28
                         font.bold: true
                         elide: Text.ElideRight

@@ -91,6 +91,7 @@ Page {
             Label {
                 objectName: "businessDay"
                 text: figures.dayText
+                textFormat: Text.PlainText
                 font.pixelSize: 24
                 font.bold: true
                 Accessible.role: Accessible.Heading
@@ -99,6 +100,7 @@ Page {
                 objectName: "signedInAs"
                 Layout.fillWidth: true
                 text: figures.signedInText
+                textFormat: Text.PlainText
                 color: IlvaraTheme.onSurfaceVariant
                 elide: Text.ElideRight
             }
@@ -154,6 +156,7 @@ Page {
                     objectName: "shopMessage"
                     width: parent.width
                     text: figures.shopMessage
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: IlvaraTheme.onSurfaceVariant
                 }

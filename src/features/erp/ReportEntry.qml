@@ -30,12 +30,14 @@ ItemDelegate {
             Label {
                 Layout.fillWidth: true
                 text: entry.text
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
             }
             Label {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: entry.secondary
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: IlvaraTheme.onSurfaceVariant
                 elide: Text.ElideRight

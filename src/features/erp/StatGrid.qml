@@ -47,6 +47,7 @@ GridLayout {
                         objectName: grid.namePrefix + "Value_" + statTile.index // qmllint disable unqualified
                         Layout.fillWidth: true
                         text: statTile.modelData.value
+                        textFormat: Text.PlainText
                         font.pixelSize: 22
                         font.bold: true
                         elide: Text.ElideRight
@@ -55,6 +56,7 @@ GridLayout {
                     Label {
                         Layout.fillWidth: true
                         text: statTile.modelData.label
+                        textFormat: Text.PlainText
                         font.pixelSize: 12
                         color: IlvaraTheme.onSurfaceVariant
                         elide: Text.ElideRight

@@ -72,6 +72,7 @@ Page {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: webModel.error
+            textFormat: Text.PlainText
         }
         OutlinedButton {
             id: retryButton

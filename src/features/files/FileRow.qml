@@ -43,6 +43,7 @@ ItemDelegate {
                 objectName: "fileTitle"
                 Layout.fillWidth: true
                 text: row.modelData.title
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pixelSize: 16
@@ -51,6 +52,7 @@ ItemDelegate {
                 objectName: "fileSubtitle"
                 Layout.fillWidth: true
                 text: row.modelData.subtitle
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: IlvaraTheme.onSurfaceVariant
             }

@@ -104,6 +104,7 @@ Page {
                 focusPolicy: Qt.StrongFocus
                 contentItem: Label {
                     text: chip.text
+                    textFormat: Text.PlainText
                     font: chip.font
                     color: chip.checked ? IlvaraTheme.onPrimaryContainer : IlvaraTheme.onSurfaceVariant
                     horizontalAlignment: Text.AlignHCenter
@@ -138,6 +139,7 @@ Page {
                 objectName: "folderSize"
                 Layout.fillWidth: true
                 text: filesModel.folderText
+                textFormat: Text.PlainText
                 color: IlvaraTheme.onSurfaceVariant
                 elide: Text.ElideRight
             }
@@ -161,6 +163,7 @@ Page {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: filesModel.emptyText
+                textFormat: Text.PlainText
                 color: IlvaraTheme.onSurfaceVariant
             }
 

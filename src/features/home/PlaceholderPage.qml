@@ -27,6 +27,7 @@ Page {
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: page.screenTitle
+            textFormat: Text.PlainText
             font.pixelSize: 22
             font.bold: true
         }

@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Ilvara
 
 // The strip above every tab: offline, how many records wait for the server,
-// or that somebody must sign in again. A tap acts on it. Takes no space when
-// all is delivered.
+// or that somebody must sign in again. A tap (or Enter or Space while it has
+// the keyboard) acts on it. Takes no space when all is delivered.
 AbstractButton {
     id: bar
 
@@ -13,17 +13,31 @@ AbstractButton {
         id: status
     }
 
+    Connections {
+        target: status
+        function onConfirmSignIn(message) {
+            signInDialog.message = message
+            signInDialog.open()
+        }
+    }
+
     // The strip's text colour, on either background.
     readonly property color ink: status.warning ? IlvaraTheme.onErrorContainer : IlvaraTheme.onTertiaryContainer
 
     visible: status.state !== SyncBarModel.Hidden
     implicitHeight: visible ? 40 : 0
+    focusPolicy: Qt.StrongFocus
     Accessible.name: status.actionText === "" ? status.text : status.text + " " + status.actionText
     onClicked: status.tap()
+    Keys.onReturnPressed: bar.clicked()
+    Keys.onEnterPressed: bar.clicked()
 
     background: Rectangle {
         color: status.warning ? IlvaraTheme.errorContainer : IlvaraTheme.tertiaryContainer
         opacity: bar.down ? 0.8 : 1
+        // Where the keyboard is, drawn inside the strip.
+        border.width: bar.visualFocus ? 2 : 0
+        border.color: bar.ink
     }
 
     contentItem: RowLayout {
@@ -39,6 +53,7 @@ AbstractButton {
             Layout.fillWidth: true
             elide: Text.ElideRight
             color: bar.ink
+            textFormat: Text.PlainText
             text: status.text
         }
         Label {
@@ -46,8 +61,50 @@ AbstractButton {
             Layout.rightMargin: 16
             visible: text !== ""
             text: status.actionText
+            textFormat: Text.PlainText
             font.pixelSize: 12
             color: bar.ink
+        }
+    }
+
+    // Signing in again ends the sell screen: its bill is held first, once the cashier agrees.
+    TillDialog {
+        id: signInDialog
+        objectName: "signInHoldDialog"
+        property string message
+        title: qsTr("There is a bill in progress")
+        onOpened: signInConfirm.forceActiveFocus()
+
+        Label {
+            objectName: "signInHoldText"
+            width: parent.width
+            text: signInDialog.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+        }
+        footer: DialogButtonBox {
+            Button {
+                id: signInCancel
+                objectName: "signInHoldCancel"
+                text: qsTr("Cancel")
+                flat: true
+                Accessible.name: text
+                onClicked: signInDialog.close()
+                Keys.onReturnPressed: signInCancel.clicked()
+                Keys.onEnterPressed: signInCancel.clicked()
+            }
+            FilledButton {
+                id: signInConfirm
+                objectName: "signInHoldConfirm"
+                text: qsTr("Hold and sign in")
+                Accessible.name: text
+                onClicked: {
+                    signInDialog.answer()
+                    status.signInAgain()
+                }
+                Keys.onReturnPressed: signInConfirm.clicked()
+                Keys.onEnterPressed: signInConfirm.clicked()
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <QVariantMap>
 
 #include "i18n.h"
+#include "open_bill.h"
 #include "session.h"
 #include "shop_type.h"
 
@@ -96,6 +97,9 @@ void HomeModel::_rebuild()
     const QStringList keys = keysForAccount();
     if (keys == m_keys)
         return;
+    // The sell screen is about to go: its bill is held first, never dropped.
+    if (offersSell() && !keys.contains(QLatin1String("sell")))
+        OpenBill::hold(OpenBill::Reason::SellingTurnedOff);
     m_keys = keys;
     emit tabsChanged();
     emit selectionChanged();

@@ -2,6 +2,7 @@
 
 #include "detached.h"
 #include "i18n.h"
+#include "open_bill.h"
 #include "session.h"
 #include "sync.h"
 
@@ -66,8 +67,19 @@ bool SyncBarModel::warning() const
 
 void SyncBarModel::tap()
 {
-    if (state() == SignInNeeded)
-        startDetached(Session::instance().logout(), t("Signing out"));
-    else
+    if (state() != SignInNeeded) {
         Sync::instance().drainSoon();
+        return;
+    }
+    if (OpenBill::inProgress())
+        emit confirmSignIn(OpenBill::warning(OpenBill::Reason::SignedOut));
+    else
+        signInAgain();
+}
+
+void SyncBarModel::signInAgain()
+{
+    if (state() != SignInNeeded || !OpenBill::hold(OpenBill::Reason::SignedOut))
+        return;
+    startDetached(Session::instance().logout(), t("Signing out"));
 }

@@ -33,8 +33,13 @@ public:
     // A tap on the strip: a delivery pass now, or, when the server refused
     // the token, back to the sign-in screen (the waiting sales stay and go
     // after the next sign-in).
+    // A bill on the sell screen is not dropped for that: `confirmSignIn`
+    // asks first, and `signInAgain` holds it and then signs out.
     Q_INVOKABLE void tap();
+    Q_INVOKABLE void signInAgain();
 
 signals:
     void changed();
+    // Signing in again would end the sell screen's bill: ask, saying so in `message`.
+    void confirmSignIn(const QString &message);
 };

@@ -135,6 +135,7 @@ Page {
                     anchors.fill: parent
                     anchors.margins: 12
                     text: login.error
+                    textFormat: Text.PlainText
                     color: IlvaraTheme.onErrorContainer
                     wrapMode: Text.Wrap
                 }

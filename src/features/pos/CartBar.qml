@@ -50,12 +50,14 @@ Rectangle {
                 Label {
                     objectName: "cartItems"
                     text: bar.pos ? bar.pos.itemsText : ""
+                    textFormat: Text.PlainText
                     color: IlvaraTheme.onPrimary
                     font.pixelSize: 16
                 }
                 Label {
                     objectName: "cartTotal"
                     text: bar.pos ? bar.pos.totalText : ""
+                    textFormat: Text.PlainText
                     color: IlvaraTheme.onPrimary
                     font.pixelSize: 24
                     font.bold: true

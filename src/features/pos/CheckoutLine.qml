@@ -5,6 +5,8 @@ import Ilvara
 
 // One line of the bill: name, unit price (and discount), minus, quantity,
 // plus, amount. A long press or a right click asks for a line discount.
+// With the keyboard on the line: "+" one more, "-" one less, "D" (or the
+// menu key) its discount.
 ItemDelegate {
     id: row
 
@@ -14,8 +16,29 @@ ItemDelegate {
     signal plus()
     signal discountRequested()
 
-    Accessible.name: row.line.name
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: row.line.name + ", " + row.line.qty + ", " + row.line.amount
+    Accessible.description: qsTr("Plus or minus changes the quantity; D gives a discount on this line.")
     onPressAndHold: row.discountRequested()
+    Keys.onPressed: (event) => {
+        switch (event.key) {
+        case Qt.Key_Plus:
+        case Qt.Key_Equal:
+            row.plus()
+            break
+        case Qt.Key_Minus:
+        case Qt.Key_Underscore:
+            row.minus()
+            break
+        case Qt.Key_D:
+        case Qt.Key_Menu:
+            row.discountRequested()
+            break
+        default:
+            return
+        }
+        event.accepted = true
+    }
     TapHandler {
         acceptedButtons: Qt.RightButton
         onTapped: row.discountRequested()
@@ -27,14 +50,17 @@ ItemDelegate {
             Layout.fillWidth: true
             spacing: 2
             Label {
+                objectName: "lineName"
                 Layout.fillWidth: true
                 text: row.line.name
+                textFormat: Text.PlainText
                 font.pixelSize: 16
                 elide: Text.ElideRight
             }
             Label {
                 Layout.fillWidth: true
                 text: row.line.subtitle
+                textFormat: Text.PlainText
                 color: IlvaraTheme.onSurfaceVariant
                 elide: Text.ElideRight
             }
@@ -53,6 +79,7 @@ ItemDelegate {
             Layout.minimumWidth: 36
             horizontalAlignment: Text.AlignHCenter
             text: row.line.qty
+            textFormat: Text.PlainText
             font.pixelSize: 16
         }
         ToolButton {
@@ -68,6 +95,7 @@ ItemDelegate {
             Layout.minimumWidth: 96
             horizontalAlignment: Text.AlignRight
             text: row.line.amount
+            textFormat: Text.PlainText
             font.pixelSize: 16
             font.bold: true
         }

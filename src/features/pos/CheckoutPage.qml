@@ -36,6 +36,18 @@ Page {
         else if (key === "tip")
             money.ask(qsTr("Service charge"), "tip", -1)
     }
+    // The lines are drawn afresh on every change: the keyboard goes back to
+    // line `index` (or the one before it, when it went), or on to the payment.
+    function focusLine(index) {
+        refocus.line = index
+        refocus.restart()
+    }
+    function focusPayment() {
+        if (bill.method === "cash")
+            cash.forceActiveFocus()
+        else
+            takeButton.forceActiveFocus(Qt.TabFocusReason)
+    }
     function pickCustomer() {
         const picker = page.StackView.view.push(pickerScreen)
         picker.chosen.connect(bill.attachChosen)
@@ -110,6 +122,7 @@ Page {
             spacing: 8
 
             Repeater {
+                id: lineRows
                 model: bill.lines
                 delegate: CheckoutLine {
                     id: lineRow
@@ -117,8 +130,18 @@ Page {
                     objectName: "line_" + lineRow.index
                     Layout.fillWidth: true
                     line: lineRow.modelData
-                    onMinus: bill.minus(lineRow.index) // qmllint disable unqualified
-                    onPlus: bill.plus(lineRow.index) // qmllint disable unqualified
+                    onMinus: {
+                        const at = lineRow.index
+                        bill.minus(at) // qmllint disable unqualified
+                        if (lineRow.activeFocus)
+                            page.focusLine(at) // qmllint disable unqualified
+                    }
+                    onPlus: {
+                        const at = lineRow.index
+                        bill.plus(at) // qmllint disable unqualified
+                        if (lineRow.activeFocus)
+                            page.focusLine(at) // qmllint disable unqualified
+                    }
                     onDiscountRequested: money.ask(qsTr("Discount on this line"), "line", lineRow.index) // qmllint disable unqualified
                 }
             }
@@ -126,10 +149,14 @@ Page {
                 Layout.fillWidth: true
             }
             ItemDelegate {
+                id: customerRow
                 objectName: "customerRow"
                 Layout.fillWidth: true
+                focusPolicy: Qt.StrongFocus
                 Accessible.name: bill.customerTitle
                 onClicked: page.pickCustomer()
+                Keys.onReturnPressed: customerRow.clicked()
+                Keys.onEnterPressed: customerRow.clicked()
                 contentItem: RowLayout {
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -137,16 +164,20 @@ Page {
                         Label {
                             objectName: "customerName"
                             text: bill.customerTitle
+                            textFormat: Text.PlainText
                             font.pixelSize: 16
                         }
                         Label {
                             text: bill.customerSubtitle
+                            textFormat: Text.PlainText
                             color: IlvaraTheme.onSurfaceVariant
                         }
                     }
                     ToolButton {
                         objectName: "detachCustomer"
                         visible: bill.hasCustomer
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
                         icon.source: "qrc:/Ilvara/app/icons/close.svg"
                         Accessible.name: qsTr("Clear")
                         ToolTip.visible: hovered
@@ -177,6 +208,8 @@ Page {
                         selected: bill.method === methodButton.modelData.value // qmllint disable unqualified
                         Accessible.name: text
                         onClicked: page.chooseMethod(methodButton.modelData.value) // qmllint disable unqualified
+                        Keys.onReturnPressed: methodButton.clicked()
+                        Keys.onEnterPressed: methodButton.clicked()
                     }
                 }
             }
@@ -219,6 +252,8 @@ Page {
                             font.capitalization: Font.MixedCase
                             focusPolicy: Qt.TabFocus
                             Accessible.name: text
+                            Keys.onReturnPressed: chip.clicked()
+                            Keys.onEnterPressed: chip.clicked()
                             onClicked: {
                                 cash.text = chip.modelData.field // qmllint disable unqualified
                                 bill.setCashText(chip.modelData.field) // qmllint disable unqualified
@@ -242,6 +277,7 @@ Page {
             color: IlvaraTheme.surface
         }
         FilledButton {
+            id: takeButton
             objectName: "takeButton"
             anchors.left: parent.left
             anchors.right: parent.right
@@ -254,6 +290,8 @@ Page {
             ToolTip.visible: hovered
             ToolTip.text: bill.takeText + " (F12)"
             onClicked: bill.complete()
+            Keys.onReturnPressed: takeButton.clicked()
+            Keys.onEnterPressed: takeButton.clicked()
             BusyIndicator {
                 anchors.centerIn: parent
                 running: bill.busy
@@ -274,45 +312,33 @@ Page {
             else
                 bill.applyLineDiscount(line, amount)
         }
-        onClosed: cash.forceActiveFocus()
+        onClosed: {
+            if (money.purpose === "line")
+                page.focusLine(money.line)
+            else
+                page.focusPayment()
+        }
     }
 
-    TillDialog {
+    // Once the lines are drawn again after a change.
+    Timer {
+        id: refocus
+        property int line: 0
+        interval: 0
+        onTriggered: {
+            const row = lineRows.count > 0 ? lineRows.itemAt(Math.min(refocus.line, lineRows.count - 1)) : null
+            if (row)
+                row.forceActiveFocus(Qt.TabFocusReason)
+            else
+                page.focusPayment()
+        }
+    }
+
+    ShortPaymentDialog {
         id: shortDialog
-        objectName: "shortDialog"
-        property string message
-        title: qsTr("Less than the total")
-        onOpened: shortText.forceActiveFocus()
+        onRecorded: bill.recordShort()
         // "Record it" goes on to the completed screen, which takes the keyboard itself.
         onCancelled: cash.forceActiveFocus()
-
-        Label {
-            id: shortText
-            width: parent.width
-            text: shortDialog.message
-            wrapMode: Text.Wrap
-            Keys.onReturnPressed: recordIt.clicked()
-            Keys.onEnterPressed: recordIt.clicked()
-        }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "shortGoBack"
-                text: qsTr("Go back")
-                flat: true
-                Accessible.name: text
-                onClicked: shortDialog.close()
-            }
-            FilledButton {
-                id: recordIt
-                objectName: "shortRecord"
-                text: qsTr("Record it")
-                Accessible.name: text
-                onClicked: {
-                    shortDialog.answer()
-                    bill.recordShort()
-                }
-            }
-        }
     }
 
     Component {
@@ -329,5 +355,5 @@ Page {
         if (page.visible && bill.method === "cash")
             cash.forceActiveFocus()
     }
-    Component.onCompleted: cash.forceActiveFocus()
+    Component.onCompleted: page.focusPayment()
 }

@@ -30,6 +30,7 @@ ColumnLayout {
                 Label {
                     Layout.fillWidth: true
                     text: row.modelData.label
+                    textFormat: Text.PlainText
                     font.pixelSize: row.modelData.strong ? 22 : 16
                     font.bold: row.modelData.strong
                     color: IlvaraTheme.onSurface
@@ -37,6 +38,7 @@ ColumnLayout {
                 Label {
                     objectName: "amount_" + row.modelData.key
                     text: row.modelData.amount
+                    textFormat: Text.PlainText
                     font.pixelSize: row.modelData.strong ? 22 : 16
                     font.bold: row.modelData.strong
                     color: row.modelData.tappable ? IlvaraTheme.primary : IlvaraTheme.onSurface

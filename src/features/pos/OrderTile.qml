@@ -33,8 +33,10 @@ AbstractButton {
         RowLayout {
             Layout.fillWidth: true
             Label {
+                objectName: "orderLabel"
                 Layout.fillWidth: true
                 text: tile.order.label
+                textFormat: Text.PlainText
                 font.pixelSize: 22
                 font.bold: true
                 elide: Text.ElideRight
@@ -50,6 +52,7 @@ AbstractButton {
         Label {
             visible: tile.order.seats !== ""
             text: tile.order.seats
+            textFormat: Text.PlainText
             color: tile.ink
         }
         Item {
@@ -57,6 +60,7 @@ AbstractButton {
         }
         Label {
             text: tile.order.total
+            textFormat: Text.PlainText
             font.pixelSize: 16
             font.bold: true
             color: tile.ink
@@ -64,6 +68,7 @@ AbstractButton {
         Label {
             objectName: "orderAge"
             text: tile.order.age
+            textFormat: Text.PlainText
             color: tile.ink
         }
     }

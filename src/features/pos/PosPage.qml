@@ -23,7 +23,7 @@ Page {
     function focusSearch() {
         // A question on screen keeps the keyboard until it is answered.
         if (variantSheet.asking || weightDialog.asking || serialDialog.asking || holdDialog.asking
-                || replaceDialog.asking)
+                || replaceDialog.asking || holdTakenDialog.asking)
             return
         search.takeKeys("")
     }
@@ -63,6 +63,13 @@ Page {
         target: model
         function onFocusSearch() {
             page.focusSearch()
+        }
+        function onHoldTaken(message) {
+            holdTakenDialog.message = message
+            holdTakenDialog.open()
+        }
+        function onAskHoldLabel(suggestion) {
+            holdDialog.ask(suggestion)
         }
         function onConfirmReplace(message) {
             replaceDialog.message = message
@@ -191,6 +198,11 @@ Page {
         onChosen: (label) => model.hold(label)
         onClosed: page.focusSearch()
     }
+    HoldTakenDialog {
+        id: holdTakenDialog
+        pos: model
+        onClosed: page.focusSearch()
+    }
     TillDialog {
         id: replaceDialog
         objectName: "replaceDialog"
@@ -204,6 +216,7 @@ Page {
             id: replaceText
             width: parent.width
             text: replaceDialog.message
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             focus: true
             Keys.onReturnPressed: replaceOpen.clicked()

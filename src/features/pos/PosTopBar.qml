@@ -27,6 +27,7 @@ ToolBar {
             objectName: "posTitle"
             Layout.fillWidth: true
             text: bar.pos ? bar.pos.title : ""
+            textFormat: Text.PlainText
             font.pixelSize: 22
             elide: Text.ElideRight
         }
@@ -53,6 +54,7 @@ ToolBar {
                     id: badgeText
                     anchors.centerIn: parent
                     text: bar.pos ? bar.pos.heldCount : ""
+                    textFormat: Text.PlainText
                     color: IlvaraTheme.onError
                     font.pixelSize: 11
                     font.bold: true

@@ -30,8 +30,10 @@ AbstractButton {
     contentItem: ColumnLayout {
         spacing: 4
         Label {
+            objectName: "productName"
             Layout.fillWidth: true
             text: tile.name
+            textFormat: Text.PlainText
             font.pixelSize: 15
             font.bold: true
             maximumLineCount: 3
@@ -45,6 +47,7 @@ AbstractButton {
         Label {
             Layout.fillWidth: true
             text: tile.price
+            textFormat: Text.PlainText
             font.pixelSize: 15
             color: IlvaraTheme.primary
             elide: Text.ElideRight
@@ -53,6 +56,7 @@ AbstractButton {
             Layout.fillWidth: true
             visible: tile.stock !== ""
             text: tile.stock
+            textFormat: Text.PlainText
             font.pixelSize: 12
             color: tile.outOfStock ? IlvaraTheme.error : IlvaraTheme.onSurfaceVariant
             elide: Text.ElideRight
@@ -61,6 +65,7 @@ AbstractButton {
             Layout.fillWidth: true
             visible: tile.options !== ""
             text: tile.options
+            textFormat: Text.PlainText
             font.pixelSize: 12
             color: IlvaraTheme.onSurfaceVariant
             elide: Text.ElideRight

@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Ilvara
 
 // The sale is stored: its amount, change and reference; the receipt prints
-// at once and can be printed again, saved, shared or texted. Enter, Escape
-// and "Next sale" close it.
+// at once and can be printed again, saved, shared or texted. Enter on a
+// button presses it; Enter anywhere else, Escape and "Next sale" close it.
 Page {
     id: page
     objectName: "saleDonePage"
@@ -42,6 +42,7 @@ Page {
             objectName: "doneTotal"
             Layout.alignment: Qt.AlignHCenter
             text: done.totalText
+            textFormat: Text.PlainText
             font.pixelSize: 44
             font.bold: true
         }
@@ -50,12 +51,14 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             visible: text !== ""
             text: done.changeText
+            textFormat: Text.PlainText
             font.pixelSize: 24
         }
         Label {
             objectName: "doneReference"
             Layout.alignment: Qt.AlignHCenter
             text: done.reference
+            textFormat: Text.PlainText
             color: IlvaraTheme.onSurfaceVariant
         }
         Label {
@@ -72,6 +75,7 @@ Page {
             horizontalAlignment: Text.AlignHCenter
             visible: text !== ""
             text: done.status
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: done.printState === PrintOutcome.Printed ? IlvaraTheme.primary
                  : done.printState === PrintOutcome.Sent ? IlvaraTheme.onSurfaceVariant : IlvaraTheme.error
@@ -86,6 +90,8 @@ Page {
                 icon.source: "qrc:/Ilvara/app/icons/print.svg"
                 Accessible.name: text
                 onClicked: done.printReceipt()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
             }
             OutlinedButton {
                 objectName: "pdfButton"
@@ -94,6 +100,8 @@ Page {
                 icon.source: "qrc:/Ilvara/app/icons/pdf.svg"
                 Accessible.name: text
                 onClicked: done.savePdf(false)
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
             }
             OutlinedButton {
                 objectName: "shareButton"
@@ -102,6 +110,8 @@ Page {
                 icon.source: "qrc:/Ilvara/app/icons/share.svg"
                 Accessible.name: text
                 onClicked: done.savePdf(true)
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
             }
             OutlinedButton {
                 objectName: "smsButton"
@@ -110,6 +120,8 @@ Page {
                 icon.source: "qrc:/Ilvara/app/icons/sms.svg"
                 Accessible.name: text
                 onClicked: done.sms()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
             }
         }
         FilledButton {
@@ -121,6 +133,8 @@ Page {
             font.pixelSize: 18
             Accessible.name: text
             onClicked: page.next()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
         }
     }
 

@@ -60,6 +60,7 @@ Drawer {
                 objectName: "sheetReference"
                 Layout.fillWidth: true
                 text: details.reference
+                textFormat: Text.PlainText
                 font.pixelSize: 26
                 font.bold: true
                 elide: Text.ElideRight
@@ -69,6 +70,7 @@ Drawer {
             Label {
                 objectName: "sheetWhen"
                 text: details.when
+                textFormat: Text.PlainText
                 color: IlvaraTheme.onSurfaceVariant
             }
             Label {
@@ -94,18 +96,21 @@ Drawer {
                         Label {
                             Layout.fillWidth: true
                             text: line.modelData.name
+                            textFormat: Text.PlainText
                             font.pixelSize: 16
                             wrapMode: Text.Wrap
                         }
                         Label {
                             objectName: "lineDetail"
                             text: line.modelData.detail
+                            textFormat: Text.PlainText
                             color: IlvaraTheme.onSurfaceVariant
                         }
                     }
                     Label {
                         objectName: "lineAmount"
                         text: line.modelData.amount
+                        textFormat: Text.PlainText
                         font.pixelSize: 16
                     }
                 }
@@ -128,6 +133,7 @@ Drawer {
                 Label {
                     objectName: "sheetTotal"
                     text: details.totalText
+                    textFormat: Text.PlainText
                     font.pixelSize: 26
                     font.bold: true
                 }

@@ -170,6 +170,7 @@ Page {
                                 objectName: "saleReference"
                                 Layout.fillWidth: true
                                 text: row.reference
+                                textFormat: Text.PlainText
                                 font.pixelSize: 16
                                 elide: Text.ElideRight
                             }
@@ -177,6 +178,7 @@ Page {
                                 objectName: "saleSubtitle"
                                 Layout.fillWidth: true
                                 text: row.subtitle
+                                textFormat: Text.PlainText
                                 color: IlvaraTheme.onSurfaceVariant
                                 elide: Text.ElideRight
                             }
@@ -184,6 +186,7 @@ Page {
                         Label {
                             objectName: "saleTotal"
                             text: row.total
+                            textFormat: Text.PlainText
                             font.pixelSize: 16
                             font.bold: true
                         }

@@ -26,6 +26,7 @@ TillDialog {
         Label {
             Layout.fillWidth: true
             text: dialog.entry ? dialog.entry.lineName : ""
+            textFormat: Text.PlainText
             font.bold: true
             wrapMode: Text.Wrap
         }

@@ -62,6 +62,7 @@ Page {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: tables.failure
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: IlvaraTheme.error
         }
@@ -93,6 +94,7 @@ Page {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: tables.emptyText
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: IlvaraTheme.onSurfaceVariant
         }
@@ -192,6 +194,7 @@ Page {
             objectName: "tablesFooter"
             anchors.centerIn: parent
             text: tables.footerText
+            textFormat: Text.PlainText
             font.pixelSize: 16
             font.bold: true
         }

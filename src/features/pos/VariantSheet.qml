@@ -51,6 +51,7 @@ Drawer {
         Label {
             Layout.fillWidth: true
             text: sheet.entry ? sheet.entry.productName : ""
+            textFormat: Text.PlainText
             font.pixelSize: 20
             font.bold: true
             elide: Text.ElideRight
@@ -83,17 +84,20 @@ Drawer {
                         Label {
                             Layout.fillWidth: true
                             text: row.modelData.title
+                            textFormat: Text.PlainText
                             font.pixelSize: 16
                             elide: Text.ElideRight
                         }
                         Label {
                             visible: text !== ""
                             text: row.modelData.subtitle
+                            textFormat: Text.PlainText
                             color: row.modelData.enabled ? IlvaraTheme.onSurfaceVariant : IlvaraTheme.error
                         }
                     }
                     Label {
                         text: row.modelData.price
+                        textFormat: Text.PlainText
                         font.pixelSize: 16
                     }
                 }

@@ -45,6 +45,7 @@ TillDialog {
             }
             Label {
                 text: dialog.entry ? dialog.entry.unit : ""
+                textFormat: Text.PlainText
                 font.pixelSize: 22
             }
         }
@@ -53,6 +54,7 @@ TillDialog {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: dialog.entry ? dialog.entry.amountLine : ""
+            textFormat: Text.PlainText
             color: IlvaraTheme.onSurfaceVariant
             wrapMode: Text.Wrap
         }

@@ -264,7 +264,11 @@ QCoro::Task<> CheckoutModel::_take()
 {
     _setBusy(true);
     try {
-        m_stored = SalesRepo::instance().save(m_cart->toSale());
+        const std::optional<QString> table = m_cart->table();
+        m_stored
+            = SalesRepo::instance().save(m_cart->toSale(), table && !table->isEmpty() ? table : std::nullopt);
+        // The bill is paid: nothing may hold it again or take it twice.
+        m_cart->clear();
     } catch (...) {
         Notifier::instance().notify(
             t(QStringLiteral("Could not save the sale: {}"), { userMessage(std::current_exception()) }));

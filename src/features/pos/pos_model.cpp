@@ -1,11 +1,14 @@
 #include "pos_model.h"
 
+#include <set>
+
 #include <QPointer>
 #include <QtDebug>
 
 #include "app_config.h"
 #include "i18n.h"
 #include "notifier.h"
+#include "open_bill.h"
 #include "repo/catalog_repo.h"
 #include "session.h"
 #include "shop_type.h"
@@ -31,7 +34,13 @@ PosModel::PosModel(QObject *parent)
     };
     connect(&I18n::instance(), &I18n::currentChanged, this, retell);
     connect(&Shop::instance(), &Shop::currentChanged, this, retell);
+    OpenBill::attach(&m_cart);
     load();
+}
+
+PosModel::~PosModel()
+{
+    OpenBill::detach(&m_cart);
 }
 
 QVariantList PosModel::categories() const
@@ -205,24 +214,107 @@ QString PosModel::holdLabelSuggestion()
     return suggestion.value_or(QString());
 }
 
+std::optional<QString> PosModel::_openedFrom() const
+{
+    const std::optional<QString> &table = m_cart.table();
+    return table && !table->isEmpty() ? table : std::nullopt;
+}
+
 void PosModel::hold(const QString &label)
 {
     const QString trimmed = label.trimmed();
     if (m_cart.isEmpty() || trimmed.isEmpty())
         return;
+    std::optional<HeldOrder> there;
+    if (!tellingFailures([&] { there = HeldOrderRepo::instance().find(trimmed); }))
+        return;
+    if (there && trimmed != _openedFrom()) {
+        m_takenLabel = trimmed;
+        const QString name = tables() ? t(QStringLiteral("Table")) + QLatin1Char(' ') + trimmed : trimmed;
+        emit holdTaken(t(QStringLiteral("{} already has a bill of {} on hold."),
+            { name, AppConfig::formatMoney(there->totalCents) }));
+        return;
+    }
+    _holdAs(trimmed, m_cart, HeldOrderRepo::WhenTaken::Refuse);
+}
+
+bool PosModel::_holdAs(const QString &label, const Cart &cart, HeldOrderRepo::WhenTaken whenTaken)
+{
     const bool held = tellingFailures([&] {
-        nlohmann::ordered_json payload = m_cart.toJson();
-        payload["table"] = trimmed.toStdString();
+        nlohmann::ordered_json payload = cart.toJson();
+        payload["table"] = label.toStdString();
         const QString cashier = Session::instance().userName();
-        HeldOrderRepo::instance().hold(
-            trimmed, cashier.isEmpty() ? std::nullopt : std::optional(cashier), payload, m_cart.totalCents());
+        HeldOrderRepo::instance().hold(label, cashier.isEmpty() ? std::nullopt : std::optional(cashier),
+            payload, cart.totalCents(), _openedFrom(), whenTaken);
     });
-    if (!held)
-        return; // the bill stays on the screen
+    if (!held) {
+        load();
+        return false; // the bill stays on the screen
+    }
     m_cart.clear();
     load();
-    Notifier::instance().notify(tables() ? t(QStringLiteral("Held against table {}"), { trimmed })
-                                         : t(QStringLiteral("Held as {}"), { trimmed }));
+    Notifier::instance().notify(tables() ? t(QStringLiteral("Held against table {}"), { label })
+                                         : t(QStringLiteral("Held as {}"), { label }));
+    emit focusSearch();
+    return true;
+}
+
+QString PosModel::_freeLabelLike(const QString &label)
+{
+    std::vector<HeldOrder> held;
+    tellingFailures([&] { held = HeldOrderRepo::instance().all(); });
+    bool number = false;
+    label.toInt(&number);
+    if (tables() && number)
+        return suggestedTable(held).value_or(QString());
+    std::set<QString> labels;
+    for (const HeldOrder &order : held)
+        labels.insert(order.label);
+    for (int n = 2;; ++n) {
+        const QString candidate = label + QLatin1Char(' ') + QString::number(n);
+        if (!labels.contains(candidate))
+            return candidate;
+    }
+}
+
+void PosModel::holdElsewhere()
+{
+    if (!m_takenLabel)
+        return;
+    const QString label = *std::exchange(m_takenLabel, std::nullopt);
+    emit askHoldLabel(_freeLabelLike(label));
+}
+
+void PosModel::addToHeld()
+{
+    if (!m_takenLabel || m_cart.isEmpty())
+        return;
+    const QString label = *std::exchange(m_takenLabel, std::nullopt);
+    Cart together;
+    const bool read = tellingFailures([&] {
+        const std::optional<HeldOrder> there = HeldOrderRepo::instance().find(label);
+        if (!there)
+            throw UserError(t(QStringLiteral("That held bill is no longer there.")));
+        together.loadJson(there->cart);
+        together.addBill(m_cart);
+    });
+    if (read)
+        _holdAs(label, together, HeldOrderRepo::WhenTaken::Update);
+    else
+        emit focusSearch();
+}
+
+void PosModel::replaceHeld()
+{
+    if (!m_takenLabel)
+        return;
+    const QString label = *std::exchange(m_takenLabel, std::nullopt);
+    _holdAs(label, m_cart, HeldOrderRepo::WhenTaken::Replace);
+}
+
+void PosModel::keepBillOnScreen()
+{
+    m_takenLabel.reset();
     emit focusSearch();
 }
 
@@ -266,8 +358,7 @@ void PosModel::_openHeld(const HeldOrder &order)
 void PosModel::checkoutClosed(bool completed)
 {
     if (completed) {
-        if (m_cart.table() && !m_cart.table()->isEmpty())
-            tellingFailures([this] { HeldOrderRepo::instance().release(*m_cart.table()); });
+        // Storing the sale already removed its held bill and emptied the cart.
         m_cart.clear();
         load();
     }

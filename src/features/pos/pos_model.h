@@ -48,6 +48,7 @@ public:
     static constexpr int kSearchDelayMs = 250;
 
     explicit PosModel(QObject *parent = nullptr);
+    ~PosModel() override;
 
     Cart *cart() { return &m_cart; }
     ProductTiles *products() { return &m_products; }
@@ -81,8 +82,16 @@ public:
     // The label the hold dialog starts with: the bill's own table, or the
     // first free table number in a shop with tables, or nothing.
     Q_INVOKABLE QString holdLabelSuggestion();
-    // Holds the bill under `label` (trimmed; blank holds nothing).
+    // Holds the bill under `label` (trimmed; blank holds nothing). A label
+    // that holds another bill is not taken over: `holdTaken` asks first.
     Q_INVOKABLE void hold(const QString &label);
+    // The cashier's answer to `holdTaken`: hold under another label (the
+    // hold dialog opens again, with a free one), add this bill to the held
+    // one, replace the held one, or leave everything as it is.
+    Q_INVOKABLE void holdElsewhere();
+    Q_INVOKABLE void addToHeld();
+    Q_INVOKABLE void replaceHeld();
+    Q_INVOKABLE void keepBillOnScreen();
     // The cashier chose a held bill on the tables screen: it opens at once,
     // or after `confirmReplace` when a bill is in progress.
     Q_INVOKABLE void chooseHeld(TablesModel *tables, int index);
@@ -102,10 +111,18 @@ signals:
     void focusSearch();
     // Opening a held bill would replace the bill in progress: ask first, saying so in `message`.
     void confirmReplace(const QString &message);
+    // `label` already holds a bill: ask what to do, saying so (with its total) in `message`.
+    void holdTaken(const QString &message);
+    // Ask for a label again, starting with `suggestion`.
+    void askHoldLabel(const QString &suggestion);
 
 private:
     void _onEntryFinished();
     void _openHeld(const HeldOrder &order);
+    // Holds `cart` (the bill on the screen, or it added to a held bill) and clears the screen.
+    bool _holdAs(const QString &label, const Cart &cart, HeldOrderRepo::WhenTaken whenTaken);
+    std::optional<QString> _openedFrom() const;
+    QString _freeLabelLike(const QString &label);
     QCoro::Task<> _refreshFromServer();
     void _setLoading(bool value);
 
@@ -122,4 +139,6 @@ private:
     // A scanned product is in entry: reload when it is in the cart.
     bool m_reloadAfterEntry = false;
     std::optional<HeldOrder> m_chosenHeld;
+    // The label the cashier chose that holds another bill, while asked.
+    std::optional<QString> m_takenLabel;
 };

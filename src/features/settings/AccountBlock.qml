@@ -25,6 +25,7 @@ RowLayout {
             objectName: "accountBadge"
             anchors.centerIn: parent
             text: block.badge
+            textFormat: Text.PlainText
             font.pixelSize: 24
             font.bold: true
             color: IlvaraTheme.onPrimaryContainer
@@ -37,6 +38,7 @@ RowLayout {
             objectName: "accountName"
             Layout.fillWidth: true
             text: block.name
+            textFormat: Text.PlainText
             font.pixelSize: 20
             font.bold: true
             elide: Text.ElideRight
@@ -46,12 +48,14 @@ RowLayout {
             Layout.fillWidth: true
             visible: text !== ""
             text: block.line
+            textFormat: Text.PlainText
             elide: Text.ElideRight
         }
         Label {
             objectName: "accountServer"
             Layout.fillWidth: true
             text: block.server
+            textFormat: Text.PlainText
             font.pixelSize: 12
             color: IlvaraTheme.onSurfaceVariant
             elide: Text.ElideMiddle

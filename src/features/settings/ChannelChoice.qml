@@ -28,6 +28,7 @@ RadioDelegate {
             Layout.fillWidth: true
             rightPadding: choice.indicator.width + choice.spacing
             text: choice.title
+            textFormat: Text.PlainText
             font.pixelSize: 16
             wrapMode: Text.Wrap
         }
@@ -35,6 +36,7 @@ RadioDelegate {
             Layout.fillWidth: true
             rightPadding: choice.indicator.width + choice.spacing
             text: choice.explanation
+            textFormat: Text.PlainText
             color: IlvaraTheme.onSurfaceVariant
             wrapMode: Text.Wrap
         }

@@ -64,6 +64,7 @@ Drawer {
                         Layout.fillWidth: true
                         rightPadding: choice.indicator.width + choice.spacing
                         text: choice.modelData.nativeName
+                        textFormat: Text.PlainText
                         font.pixelSize: 18
                     }
                     Label {
@@ -71,6 +72,7 @@ Drawer {
                         rightPadding: choice.indicator.width + choice.spacing
                         visible: choice.modelData.code !== "en"
                         text: choice.modelData.englishName
+                        textFormat: Text.PlainText
                         color: IlvaraTheme.onSurfaceVariant
                     }
                 }

@@ -218,7 +218,7 @@ Page {
     SignOutDialog {
         id: signOutDialog
         title: settingsModel.signOutTitle
-        text: settingsModel.signOutText
+        text: settingsModel.signOutText + settingsModel.signOutBillNote
         onConfirmed: settingsModel.signOut()
         onCancelled: signOutRow.forceActiveFocus()
     }

@@ -65,6 +65,7 @@ ItemDelegate {
                 objectName: "rowTitle"
                 Layout.fillWidth: true
                 text: row.title
+                textFormat: Text.PlainText
                 color: row.titleColor
                 font.pixelSize: 16
                 wrapMode: Text.Wrap
@@ -74,6 +75,7 @@ ItemDelegate {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: row.subtitle
+                textFormat: Text.PlainText
                 color: row.subtitleColor
                 wrapMode: Text.Wrap
             }
@@ -82,6 +84,7 @@ ItemDelegate {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: row.detail
+                textFormat: Text.PlainText
                 color: IlvaraTheme.onSurfaceVariant
                 font.pixelSize: 13
                 wrapMode: Text.Wrap

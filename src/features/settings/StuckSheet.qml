@@ -56,6 +56,7 @@ Drawer {
                 objectName: "stuckIntro"
                 Layout.fillWidth: true
                 text: sheet.items.length === 0
+                textFormat: Text.PlainText
                     ? qsTr("Everything in the queue is still being retried.")
                     : qsTr("These gave up after five attempts. The reason the server gave is below each one.")
                 wrapMode: Text.Wrap
@@ -75,6 +76,7 @@ Drawer {
                         objectName: "stuckTitle"
                         Layout.fillWidth: true
                         text: entry.modelData.title
+                        textFormat: Text.PlainText
                         font.bold: true
                         elide: Text.ElideRight
                     }
@@ -82,6 +84,7 @@ Drawer {
                         objectName: "stuckDetail"
                         Layout.fillWidth: true
                         text: entry.modelData.detail
+                        textFormat: Text.PlainText
                         color: IlvaraTheme.error
                         wrapMode: Text.Wrap
                     }

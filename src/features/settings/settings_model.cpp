@@ -10,6 +10,7 @@
 #include "i18n.h"
 #include "local_time.h"
 #include "notifier.h"
+#include "open_bill.h"
 #include "prefs.h"
 #include "repo/catalog_repo.h"
 #include "repo/sales_repo.h"
@@ -226,9 +227,19 @@ void SettingsModel::signOut()
     _signOut();
 }
 
+QString SettingsModel::signOutBillNote() const
+{
+    if (!OpenBill::inProgress())
+        return QString();
+    return QStringLiteral(" ") + OpenBill::warning(OpenBill::Reason::SignedOut);
+}
+
 QCoro::Task<> SettingsModel::_signOut()
 {
     QPointer<SettingsModel> self(this);
+    // The sell screen's bill is held before it goes; if it cannot be, nobody signs out.
+    if (!OpenBill::hold(OpenBill::Reason::SignedOut))
+        co_return;
     try {
         co_await Session::instance().logout();
     } catch (...) {

@@ -46,6 +46,8 @@ class SettingsModel : public QObject
     Q_PROPERTY(QString signOutWarning READ signOutWarning NOTIFY changed)
     Q_PROPERTY(QString signOutTitle READ signOutTitle NOTIFY changed)
     Q_PROPERTY(QString signOutText READ signOutText NOTIFY changed)
+    // What happens to a bill on the sell screen, when there is one.
+    Q_PROPERTY(QString signOutBillNote READ signOutBillNote NOTIFY changed)
 
 public:
     explicit SettingsModel(QObject *parent = nullptr);
@@ -71,6 +73,7 @@ public:
     QString signOutTitle() const;
     QString downloadsText() const;
     QString signOutText() const;
+    QString signOutBillNote() const;
 
     // Reads the counts and times again.
     Q_INVOKABLE void load();

@@ -52,6 +52,7 @@ FocusScope {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         text: button.modelData.nativeName
+                        textFormat: Text.PlainText
                         font.pixelSize: 20
                         font.bold: true
                     }
@@ -60,6 +61,7 @@ FocusScope {
                         visible: button.modelData.code !== "en"
                         horizontalAlignment: Text.AlignHCenter
                         text: button.modelData.englishName
+                        textFormat: Text.PlainText
                         font.pixelSize: 13
                         color: IlvaraTheme.onSurfaceVariant
                     }

@@ -98,7 +98,7 @@ TEST_F(CartTest, TotalsTaxPerLineAndDiscountClamps)
     Cart kg;
     kg.add(product(9, "Rice", 1000), 1000, std::nullopt, 0.4);
     kg.setLineDiscount(0, 5000);
-    EXPECT_EQ(kg.items()[0].discountCents, 1000); // price × quantity rounded up
+    EXPECT_EQ(kg.items()[0].discountCents, 400); // price × the exact quantity
 
     cart.setBillDiscount(100000);
     EXPECT_EQ(cart.billDiscountCents(), 999);
@@ -138,7 +138,7 @@ TEST_F(CartTest, CashRoundingAndChange)
     cart.setReceived(99999);
     EXPECT_EQ(cart.changeCents(), 0);
     cart.setMethod("cash");
-    EXPECT_EQ(cart.receivedCents(), 99999); // choosing cash keeps it
+    EXPECT_EQ(cart.receivedCents(), 0); // choosing cash starts with nothing tendered
 
     Shop::instance().set(Shop::byId("pharmacy"));
     Cart noRounding;
@@ -288,13 +288,13 @@ TEST_F(CartTest, LoadingReadsLenientlyWhereAllowed)
     EXPECT_EQ(changed.count(), 1);
     ASSERT_EQ(cart.items().size(), 2u);
     EXPECT_EQ(cart.items()[0].priceCents, 250);
-    EXPECT_EQ(cart.items()[0].discountCents, -1);
+    EXPECT_EQ(cart.items()[0].discountCents, 0); // -1 read, then held to the line's bounds
     EXPECT_EQ(cart.items()[0].name, "42");
     EXPECT_DOUBLE_EQ(cart.items()[1].qty, 1);
     EXPECT_EQ(cart.customer()->name, "");
     EXPECT_EQ(cart.billDiscountCents(), 10);
     EXPECT_EQ(cart.method(), "card");
-    EXPECT_EQ(cart.receivedCents(), 0);
+    EXPECT_EQ(cart.receivedCents(), cart.totalCents()); // by card: the total, not the 500 tendered before
 
     cart.loadJson(Json::object());
     EXPECT_TRUE(cart.isEmpty());
@@ -383,6 +383,6 @@ TEST_F(CartTest, PropertiesHoldForRandomBills)
         copy.loadJson(cart.toJson());
         EXPECT_EQ(copy.toJson(), cart.toJson());
         EXPECT_EQ(copy.totalCents(), cart.totalCents());
-        EXPECT_EQ(copy.receivedCents(), 0);
+        EXPECT_EQ(copy.changeCents(), 0); // nothing tendered after opening a held bill
     }
 }

@@ -88,3 +88,70 @@ TEST_F(CrashTest, SalesSurviveAKilledWriterWhole)
         kills, reportedSaved.size(), static_cast<long long>(sales), static_cast<long long>(lost),
         static_cast<long long>(damaged));
 }
+
+// Held bills settled while the writer is killed at random: each bill is held
+// or sold, never both, and none that was held is ever lost.
+TEST_F(CrashTest, ASettledHeldBillIsHeldOrSoldNeverBoth)
+{
+    Db::instance().close();
+    std::set<QString> held;
+    std::set<QString> sold;
+    const int kills = soakCount("ILVARA_SOAK_KILLS", 15);
+    for (int round = 0; round < kills; ++round) {
+        QProcess child;
+        child.start(QStringLiteral(CRASH_CHILD), { "held-sales", pathOf("ilvara.db") });
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
+        child.waitForFinished(5 + QRandomGenerator::global()->bounded(100));
+        ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
+        child.kill();
+        child.waitForFinished();
+        QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+        lines.removeLast();
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("held "))
+                held.insert(QString::fromLatin1(line.mid(5)));
+            if (line.startsWith("sold "))
+                sold.insert(QString::fromLatin1(line.mid(5)));
+        }
+    }
+    sql::Connection &c = db();
+    std::set<QString> heldNow;
+    for (const sql::Row &row : c.query("SELECT label FROM held_orders"))
+        heldNow.insert(row.value("label").toString());
+    std::set<QString> soldNow;
+    for (const sql::Row &row : c.query("SELECT offline_uuid FROM sales"))
+        soldNow.insert(row.value("offline_uuid").toString());
+    EXPECT_FALSE(sold.empty());
+    for (const QString &label : held) {
+        EXPECT_NE(heldNow.count(label) + soldNow.count(label), 0u) << "lost: " << label.toStdString();
+        EXPECT_NE(heldNow.count(label) + soldNow.count(label), 2u)
+            << "held and sold: " << label.toStdString();
+    }
+    for (const QString &label : sold)
+        EXPECT_TRUE(soldNow.count(label) && !heldNow.count(label)) << label.toStdString();
+}
+
+// The till stops on the completed screen of a table's sale: after a restart
+// the sale is stored once and the table is free.
+TEST_F(CrashTest, AStopOnTheCompletedScreenLeavesTheSaleOnceAndTheTableFree)
+{
+    Db::instance().close();
+    QProcess child;
+    child.start(QStringLiteral(CRASH_CHILD), { "completed-screen", pathOf("ilvara.db") });
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray out;
+    while (!out.contains("stored\n") && child.waitForReadyRead(30000))
+        out += child.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("stored\n")) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(child.state(), QProcess::Running); // still on the completed screen
+    child.kill();
+    child.waitForFinished();
+
+    sql::Connection &c = db();
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM sales").toLongLong(), 1);
+    EXPECT_EQ(c.scalar("SELECT total_cents FROM sales").toLongLong(), 90000);
+    EXPECT_EQ(c.scalar("SELECT paid_cents FROM sales").toLongLong(), 90000);
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM outbox WHERE kind = 'sale'").toLongLong(), 1);
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM held_orders").toLongLong(), 0);
+}

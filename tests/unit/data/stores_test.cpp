@@ -129,7 +129,9 @@ TEST_F(StoresTest, HoldingAgainKeepsOpeningTimeAndKitchenMark)
     const HeldOrder first = held.all().front();
     ASSERT_TRUE(first.sentToKitchenAt.has_value());
 
-    held.hold("4", std::nullopt, {{"items", Json::array({{{"name", "Kottu"}}})}}, 3400);
+    // The same bill held again at its own table.
+    held.hold("4", std::nullopt, { { "items", Json::array({ { { "name", "Kottu" } } }) } }, 3400,
+        QStringLiteral("4"));
     ASSERT_EQ(held.count(), 1);
     const HeldOrder second = held.all().front();
     EXPECT_EQ(second.createdAt, first.createdAt);
@@ -146,6 +148,40 @@ TEST_F(StoresTest, HoldingAgainKeepsOpeningTimeAndKitchenMark)
     held.hold("4", std::nullopt, Json::object(), 0);
     EXPECT_GE(held.all().back().createdAt, second.createdAt);
     EXPECT_FALSE(held.all().back().sentToKitchenAt.has_value());
+}
+
+TEST_F(StoresTest, AHeldBillIsNeverTakenOverUnaskedAndMovesWhole)
+{
+    struct Unpin {
+        ~Unpin() { Clock::unpin(); }
+    } unpin;
+    HeldOrderRepo &held = HeldOrderRepo::instance();
+    Clock::pin(LocalTime::parse("2025-03-01T09:00:00.000"));
+    held.hold("5", std::nullopt, { { "items", Json::array({ { { "name", "Kottu" } } }) } }, 1200);
+    held.markSentToKitchen("5");
+    Clock::advance(std::chrono::minutes(10));
+
+    // Another bill under 5, nothing said about the one there: refused, untouched.
+    EXPECT_THROW(held.hold("5", std::nullopt, Json::object(), 99), HeldLabelTaken);
+    EXPECT_THROW(held.hold("5", std::nullopt, Json::object(), 99, QStringLiteral("3")), HeldLabelTaken);
+    EXPECT_EQ(held.find("5")->totalCents, 1200);
+
+    // Added to: still the bill opened at nine and sent to the kitchen.
+    held.hold("5", std::nullopt, Json::object(), 2000, std::nullopt, HeldOrderRepo::WhenTaken::Update);
+    EXPECT_EQ(held.find("5")->createdAt, LocalTime::parse("2025-03-01T09:00:00.000"));
+    EXPECT_TRUE(held.find("5")->sentToKitchenAt.has_value());
+    EXPECT_EQ(held.find("5")->totalCents, 2000);
+
+    // Replaced: a new bill from now on.
+    held.hold("5", std::nullopt, Json::object(), 300, std::nullopt, HeldOrderRepo::WhenTaken::Replace);
+    EXPECT_EQ(held.find("5")->createdAt, LocalTime::parse("2025-03-01T09:10:00.000"));
+    EXPECT_FALSE(held.find("5")->sentToKitchenAt.has_value());
+
+    // A bill opened from 5 and held at 7 leaves 5 free, in one step.
+    held.hold("7", std::nullopt, Json::object(), 300, QStringLiteral("5"));
+    ASSERT_EQ(held.count(), 1);
+    EXPECT_EQ(held.all().front().label, "7");
+    EXPECT_FALSE(held.find("5").has_value());
 }
 
 TEST_F(StoresTest, ADamagedPayloadOpensAsAnEmptyCart)
