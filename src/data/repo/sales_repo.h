@@ -21,6 +21,7 @@ public:
     ~SalesRepo();
     static SalesRepo &instance();
 
+    // A full disk fails with a UserError that says so.
     Sale save(Sale sale);
     std::vector<Sale> recent(int64_t limit = 100, bool onlyUnsynced = false);
     std::optional<Sale> withItems(int64_t localId);
@@ -32,4 +33,7 @@ public:
     std::vector<sql::Row> rowsBetween(const QDateTime &from, const QDateTime &to);
     // The takings of completed sales in each hour of the local day (0 to 23), bounds inclusive.
     std::array<int64_t, 24> takingsByHour(const QDateTime &from, const QDateTime &to);
+
+private:
+    Sale _save(Sale sale);
 };
