@@ -6,9 +6,9 @@
 #include <QCoroFuture>
 #include <QCoroTimer>
 #include <QQmlEngine>
+#include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
-#include <QUuid>
 
 #include "connectivity.h"
 #include "db.h"
@@ -16,8 +16,8 @@
 #include "i18n.h"
 #include "json_values.h"
 #include "local_time.h"
-#include "notifier.h"
 #include "network/api.h"
+#include "notifier.h"
 #include "repo/catalog_repo.h"
 #include "repo/customer_repo.h"
 #include "repo/sales_repo.h"
@@ -187,17 +187,18 @@ void Sync::_afterPass(bool outage)
 Sync::Attempt Sync::_failure(const ApiException &error)
 {
     if (error.offline() || error.status() == 408 || error.status() == 429 || error.signInNeeded())
-        return {Attempt::Outage, error.message(), false};
-    return {Attempt::Failed, error.message(), error.status() < 500};
+        return { Attempt::Outage, error.message(), false };
+    return { Attempt::Failed, error.message(), error.status() < 500 };
 }
 
 std::vector<Sync::QueuedSale> Sync::_nextSales(qint64 &afterId)
 {
     sql::Connection &db = Db::instance().handle();
-    const auto rows = db.select(QStringLiteral("outbox"), {.where = QStringLiteral("kind = ? AND tries < ? AND id > ?"),
-                                                            .args = {kSale, kMaxTries, afterId},
-                                                            .orderBy = QStringLiteral("id"),
-                                                            .limit = kBatchSize});
+    const auto rows = db.select(QStringLiteral("outbox"),
+        { .where = QStringLiteral("kind = ? AND tries < ? AND id > ?"),
+            .args = { kSale, kMaxTries, afterId },
+            .orderBy = QStringLiteral("id"),
+            .limit = kBatchSize });
     std::vector<QueuedSale> sales;
     for (const sql::Row &row : rows) {
         afterId = row.value(QStringLiteral("id")).toLongLong();
@@ -206,7 +207,8 @@ std::vector<Sync::QueuedSale> Sync::_nextSales(qint64 &afterId)
             db.remove(QStringLiteral("outbox"), QStringLiteral("id = ?"), {row.value(QStringLiteral("id"))});
             continue;
         }
-        sales.push_back({row.value(QStringLiteral("id")), row.value(QStringLiteral("ref")).toString(), std::move(payload)});
+        sales.push_back({ row.value(QStringLiteral("id")), row.value(QStringLiteral("ref")).toString(),
+            std::move(payload) });
     }
     return sales;
 }
@@ -296,7 +298,8 @@ QCoro::Task<Sync::Attempt> Sync::_sendSales(std::vector<QueuedSale> batch)
     }
 
     if (!answer.is_object() || !at(answer, "results").is_array())
-        co_return Attempt{Attempt::Failed, QStringLiteral("The server's answer could not be read."), false};
+        co_return Attempt { Attempt::Failed, QStringLiteral("The server's answer could not be read."),
+            false };
     m_batchKeys.remove(batchName);
     // One transaction for the whole answer: a commit per sale would wait on
     // the disk fifty times. A crash before the commit only means the batch
@@ -321,7 +324,7 @@ QCoro::Task<Sync::Attempt> Sync::_sendSales(std::vector<QueuedSale> batch)
         }
     }
     tx.commit();
-    co_return Attempt{};
+    co_return Attempt {};
 }
 
 QCoro::Task<bool> Sync::_drainOthers()
@@ -350,14 +353,17 @@ QCoro::Task<bool> Sync::_drainOthers()
         QString key = row.value(QStringLiteral("ref")).toString();
         if (key.isEmpty()) {
             key = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            Db::instance().handle().execute(QStringLiteral("UPDATE outbox SET ref = ? WHERE id = ?"), {key, id});
+            Db::instance().handle().execute(
+                QStringLiteral("UPDATE outbox SET ref = ? WHERE id = ?"), { key, id });
         }
         Attempt attempt;
         try {
             const Json answer = co_await Api::instance().post(*endpoint, payload, std::nullopt, key);
             if (!answer.is_object())
-                attempt = {Attempt::Failed, QStringLiteral("The server's answer could not be read."), false};
-            else if (kind == QLatin1String("sms") && at(answer, "ok").is_boolean() && !at(answer, "ok").get<bool>())
+                attempt
+                    = { Attempt::Failed, QStringLiteral("The server's answer could not be read."), false };
+            else if (kind == QLatin1String("sms") && at(answer, "ok").is_boolean()
+                && !at(answer, "ok").get<bool>())
                 _smsRefused(payload, jsonvalues::textOr(at(answer, "message"), QString()).trimmed());
         } catch (const ApiException &e) {
             if (e.signInNeeded()) {
@@ -368,12 +374,13 @@ QCoro::Task<bool> Sync::_drainOthers()
         }
         if (attempt.outcome == Attempt::Answered) {
             answered = true;
-            Db::instance().handle().remove(QStringLiteral("outbox"), QStringLiteral("id = ?"), {id});
+            Db::instance().handle().remove(QStringLiteral("outbox"), QStringLiteral("id = ?"), { id });
         } else if (attempt.outcome == Attempt::Outage) {
             co_return false; // the rest waits for the next pass
         } else if (attempt.refused) {
-            Db::instance().handle().execute(QStringLiteral("UPDATE outbox SET tries = tries + 1, last_error = ? WHERE id = ?"),
-                                            {attempt.message, id});
+            Db::instance().handle().execute(
+                QStringLiteral("UPDATE outbox SET tries = tries + 1, last_error = ? WHERE id = ?"),
+                { attempt.message, id });
         } else {
             if (!answered && ++failures >= kFailuresBeforeOutage)
                 co_return false;
@@ -383,8 +390,9 @@ QCoro::Task<bool> Sync::_drainOthers()
     if (!answered)
         co_return suspects.empty();
     for (const auto &[id, message] : suspects)
-        Db::instance().handle().execute(QStringLiteral("UPDATE outbox SET tries = tries + 1, last_error = ? WHERE id = ?"),
-                                        {message, id});
+        Db::instance().handle().execute(
+            QStringLiteral("UPDATE outbox SET tries = tries + 1, last_error = ? WHERE id = ?"),
+            { message, id });
     co_return true;
 }
 
@@ -397,11 +405,13 @@ void Sync::_smsRefused(const Json &payload, const QString &reason)
     const QString body = jsonvalues::textOr(at(payload, "message"), QString());
     const Json &ref = at(payload, "ref");
     Db::instance().handle().execute(
-        QStringLiteral("UPDATE sms_log SET status = 'failed', error = ? WHERE id = (SELECT id FROM sms_log "
-                       "WHERE channel = 'gateway' AND status = 'sent' AND phone = ? AND body = ? AND ref IS ? "
-                       "ORDER BY id LIMIT 1)"),
-        {detail, phone, body, ref.is_string() ? QVariant(textOf(ref)) : QVariant()});
-    Notifier::instance().notify(t(QStringLiteral("A queued message to {} was refused: {}"), {phone, detail}));
+        QStringLiteral(
+            "UPDATE sms_log SET status = 'failed', error = ? WHERE id = (SELECT id FROM sms_log "
+            "WHERE channel = 'gateway' AND status = 'sent' AND phone = ? AND body = ? AND ref IS ? "
+            "ORDER BY id LIMIT 1)"),
+        { detail, phone, body, ref.is_string() ? QVariant(textOf(ref)) : QVariant() });
+    Notifier::instance().notify(
+        t(QStringLiteral("A queued message to {} was refused: {}"), { phone, detail }));
 }
 
 void Sync::_recordFailure(const QString &ref, const QString &message)
@@ -416,7 +426,7 @@ void Sync::enqueue(const QString &kind, const Json &payload, const QString &idem
     row.set(QStringLiteral("kind"), kind);
     // A record other than a sale is known by its request's key.
     row.set(QStringLiteral("ref"),
-            idempotencyKey.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : idempotencyKey);
+        idempotencyKey.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : idempotencyKey);
     row.set(QStringLiteral("payload"), QString::fromStdString(payload.dump()));
     row.set(QStringLiteral("created_at"), LocalTime::nowIso());
     Db::instance().handle().insert(QStringLiteral("outbox"), row);
@@ -444,7 +454,7 @@ int Sync::stuckCount()
 {
     return int(Db::instance()
                    .handle()
-                   .scalar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE tries >= ?"), {kMaxTries})
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE tries >= ?"), { kMaxTries })
                    .toLongLong());
 }
 
@@ -466,8 +476,9 @@ QCoro::Task<> Sync::pullCatalogue()
         // Each slice is written whole or not at all, over the products it
         // replaces: what is on the till stays usable.
         if (e.diskFull())
-            throw UserError(t(QStringLiteral("The disk is full: the catalogue download stopped and this till keeps the "
-                                             "products it had. Free some space and try again.")));
+            throw UserError(
+                t(QStringLiteral("The disk is full: the catalogue download stopped and this till keeps the "
+                                 "products it had. Free some space and try again.")));
         throw;
     }
 }

@@ -3,13 +3,13 @@
 #include <optional>
 #include <vector>
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
-#include <QCoroTask>
 #include <nlohmann/json.hpp>
 
 #include "network/api_exception.h"
@@ -37,8 +37,8 @@ public:
     static constexpr std::chrono::seconds kInterval{120};
     static constexpr std::chrono::milliseconds kSalesTimeout{60000};
     // The pause after a pass that met an outage, doubling up to the longest.
-    static constexpr std::chrono::milliseconds kFirstRetry{5000};
-    static constexpr std::chrono::milliseconds kLongestRetry{300000};
+    static constexpr std::chrono::milliseconds kFirstRetry { 5000 };
+    static constexpr std::chrono::milliseconds kLongestRetry { 300000 };
     // Failed requests in a pass before any answer that mark it as an outage.
     static constexpr int kFailuresBeforeOutage = 10;
     // Products written per transaction during a catalogue download.
@@ -64,7 +64,8 @@ public:
     Q_INVOKABLE void drainSoon();
     // `idempotencyKey`: the key a first attempt was sent with, so the server
     // knows the queued request as that one; a new key when empty.
-    void enqueue(const QString &kind, const nlohmann::ordered_json &payload, const QString &idempotencyKey = {});
+    void enqueue(
+        const QString &kind, const nlohmann::ordered_json &payload, const QString &idempotencyKey = {});
     void refreshPending();
     std::vector<sql::Row> stuck();
     int stuckCount();
@@ -117,7 +118,7 @@ private:
     bool m_busy = false;
     QTimer *m_timer = nullptr;
     QTimer m_retryTimer;
-    std::chrono::milliseconds m_retryDelay{0};
+    std::chrono::milliseconds m_retryDelay { 0 };
     // The key of each batch of sales not yet answered, by its sales' refs.
     QHash<QString, QString> m_batchKeys;
     QMetaObject::Connection m_connectivity;

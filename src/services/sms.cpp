@@ -164,7 +164,8 @@ QCoro::Task<SmsResult> Sms::_viaGateway(QString phone, QString body, std::option
     // the server by this key and is not sent twice.
     const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
     try {
-        const Json answer = co_await Api::instance().post(QStringLiteral("/sms/send"), request, std::nullopt, key);
+        const Json answer
+            = co_await Api::instance().post(QStringLiteral("/sms/send"), request, std::nullopt, key);
         const Json &ok = jsonvalues::at(answer, "ok");
         if (ok.is_boolean() && !ok.get<bool>()) {
             const QString reason = jsonvalues::textOr(jsonvalues::at(answer, "message"), QString()).trimmed();

@@ -338,7 +338,7 @@ TEST_F(SmsGatewayTest, OfflineTheReminderIsQueuedAndTheOutboxDeliversItLater)
 // queued copy carries the first request's key, and the server holds one.
 TEST_F(SmsGatewayTest, AMessageAnsweredTooLateIsQueuedAndSentOnce)
 {
-    server.setFaults({{"paths", {"/sms/send"}}, {"delay_ms", 1500}});
+    server.setFaults({ { "paths", { "/sms/send" } }, { "delay_ms", 1500 } });
     Api::instance().setDefaultTimeout(std::chrono::milliseconds(300));
     const SmsResult result = send("Your order is ready.", "0771234567");
     Api::instance().setDefaultTimeout(Api::kDefaultTimeout);
@@ -362,7 +362,7 @@ TEST_F(SmsGatewayTest, AQueuedMessageRefusedLaterIsLoggedFailedWithTheReason)
     send("First, queued.", "0771234567");
     send("Second, queued.", "0771234568");
     waitForIdleSync();
-    server.setFaults({{"sms_refuse", true}});
+    server.setFaults({ { "sms_refuse", true } });
     useServer(server.address());
     wait(Sync::instance().drain());
     EXPECT_EQ(outbox(), 0);

@@ -71,7 +71,7 @@ TEST_F(SyncTest, SixtySalesGoInOnePassAsBatchesOfFiftyAndTen)
         saveSale();
     sync.refreshPending();
     EXPECT_EQ(sync.pending(), 60);
-    server.setFaults({{"paths", {"/pos/sync"}}});
+    server.setFaults({ { "paths", { "/pos/sync" } } });
     wait(sync.drain());
     EXPECT_EQ(server.faultCounters()["requests"], 2);
     EXPECT_EQ(sync.pending(), 0);
@@ -132,20 +132,21 @@ TEST_F(SyncTest, ALongOutageCountsNoTryAndEverySaleGoesOnceAfterwards)
     for (int i = 0; i < 120; ++i)
         sales.push_back(saveSale());
     const std::vector<Json> outages = {
-        {{"fail_before_rate", 1}, {"fail_status", 503}},
-        {{"fail_after_rate", 1}, {"fail_status", 502}}, // stored, but the answer is an error
-        {{"drop_after_rate", 1}},                       // stored, but no answer at all
-        {{"fail_after_rate", 1}, {"fail_status", 500}},
+        { { "fail_before_rate", 1 }, { "fail_status", 503 } },
+        { { "fail_after_rate", 1 }, { "fail_status", 502 } }, // stored, but the answer is an error
+        { { "drop_after_rate", 1 } }, // stored, but no answer at all
+        { { "fail_after_rate", 1 }, { "fail_status", 500 } },
     };
-    server.setFaults({{"paths", {"/pos/sync", "/sms/send"}}, {"fail_before_rate", 1}, {"fail_status", 503}});
-    sync.enqueue("sms", {{"phone", "0771234567"}, {"message", "Thank you"}, {"ref", nullptr}});
+    server.setFaults(
+        { { "paths", { "/pos/sync", "/sms/send" } }, { "fail_before_rate", 1 }, { "fail_status", 503 } });
+    sync.enqueue("sms", { { "phone", "0771234567" }, { "message", "Thank you" }, { "ref", nullptr } });
     QSignalSpy pending(&sync, &Sync::pendingChanged);
     for (int i = 0; i < 50 && sync.busy(); ++i)
         pending.wait(100); // the pass the enqueue started
-    std::chrono::milliseconds longest{0};
+    std::chrono::milliseconds longest { 0 };
     for (int pass = 0; pass < 24; ++pass) {
         Json plan = outages[size_t(pass) % outages.size()];
-        plan["paths"] = {"/pos/sync", "/sms/send"};
+        plan["paths"] = { "/pos/sync", "/sms/send" };
         server.setFaults(plan);
         const auto before = sync.retryDelay();
         wait(sync.drain());
@@ -167,7 +168,7 @@ TEST_F(SyncTest, ALongOutageCountsNoTryAndEverySaleGoesOnceAfterwards)
     EXPECT_EQ(stored.invoiceByUuid.size(), 120u);
     for (const Sale &sale : sales)
         EXPECT_EQ(SalesRepo::instance().withItems(*sale.localId)->invoiceNo,
-                  stored.invoiceByUuid.at(sale.offlineUuid));
+            stored.invoiceByUuid.at(sale.offlineUuid));
     auto db = sql::Connection::open(server.databasePath(), false);
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM sms_messages").toLongLong(), 1);
 }
@@ -176,7 +177,7 @@ TEST_F(SyncTest, ALongOutageCountsNoTryAndEverySaleGoesOnceAfterwards)
 TEST_F(SyncTest, AfterAnOutageTheNextPassComesByItself)
 {
     saveSale();
-    server.setFaults({{"paths", {"/pos/sync"}}, {"fail_before_rate", 1}, {"fail_status", 503}});
+    server.setFaults({ { "paths", { "/pos/sync" } }, { "fail_before_rate", 1 }, { "fail_status", 503 } });
     sync.start();
     QSignalSpy pending(&sync, &Sync::pendingChanged);
     for (int i = 0; i < 50 && sync.retryDelay().count() == 0; ++i)
@@ -196,7 +197,7 @@ TEST_F(SyncTest, APoisonSaleIsFoundAndHoldsNothingBack)
     for (int i = 0; i < 200; ++i)
         sales.push_back(saveSale());
     const QString poison = sales[77].offlineUuid;
-    server.setFaults({{"poison_uuids", {poison.toStdString()}}, {"fail_status", 500}});
+    server.setFaults({ { "poison_uuids", { poison.toStdString() } }, { "fail_status", 500 } });
     wait(sync.drain());
     EXPECT_EQ(outbox(), 1);
     EXPECT_EQ(tries(poison), 1);

@@ -36,7 +36,7 @@ public:
     // A request that may be sent again carries the same `idempotencyKey` each
     // time ("Idempotency-Key" header), so the server acts on it once.
     QCoro::Task<Json> post(const QString &path, const Json &body = Json::object(),
-                           std::optional<Timeout> timeout = std::nullopt, QString idempotencyKey = {});
+        std::optional<Timeout> timeout = std::nullopt, QString idempotencyKey = {});
     // Multipart POST to "/backup/upload": the text fields in order, then the file part "file".
     QCoro::Task<Json> upload(const QByteArray &bytes, const QList<QPair<QString, QString>> &fields,
                              const QString &fileName);

@@ -41,7 +41,8 @@ QCoro::Task<std::optional<Customer>> create(QString name, QString phone)
     // is made once.
     const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
     try {
-        const Json answer = co_await Api::instance().post(QStringLiteral("/customers"), body, std::nullopt, key);
+        const Json answer
+            = co_await Api::instance().post(QStringLiteral("/customers"), body, std::nullopt, key);
         std::optional<Customer> made = customerIn(answer);
         if (made)
             CustomerRepo::instance().replaceAll({ *made });

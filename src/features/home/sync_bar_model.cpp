@@ -66,7 +66,8 @@ bool SyncBarModel::warning() const
     return now == Offline || now == OfflineWaiting || now == SignInNeeded;
 }
 
-namespace {
+namespace
+{
 
 // Sends everything that can go, then says what could not and where it is.
 QCoro::Task<> sendAndTell()
@@ -75,8 +76,9 @@ QCoro::Task<> sendAndTell()
     const int stuck = Sync::instance().stuckCount();
     if (stuck > 0)
         Notifier::instance().notify(
-            t(QStringLiteral("{} could not be sent after five tries. Settings lists them and can try them again."),
-              {stuck}));
+            t(QStringLiteral(
+                  "{} could not be sent after five tries. Settings lists them and can try them again."),
+                { stuck }));
 }
 
 } // namespace
