@@ -6,16 +6,19 @@
 #include "sqlite/connection.h"
 #include "sqlite/sql_error.h"
 
-namespace {
+namespace
+{
 
 // The columns `table` has in both schemas, in `main`'s order, without `skip`.
 QStringList sharedColumns(sql::Connection &db, const QString &table, const QString &skip)
 {
     QStringList here;
-    for (const sql::Row &row : db.query(QStringLiteral("SELECT name FROM pragma_table_info(?, 'here')"), {table}))
+    for (const sql::Row &row :
+        db.query(QStringLiteral("SELECT name FROM pragma_table_info(?, 'here')"), { table }))
         here << row.value(QStringLiteral("name")).toString();
     QStringList shared;
-    for (const sql::Row &row : db.query(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), {table})) {
+    for (const sql::Row &row :
+        db.query(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), { table })) {
         const QString name = row.value(QStringLiteral("name")).toString();
         if (name != skip && here.contains(name))
             shared << name;
@@ -40,7 +43,7 @@ int UnsentWork::unsentSales(sql::Connection &db)
 
 void UnsentWork::carry(const QString &from, sql::Connection &into)
 {
-    into.execute(QStringLiteral("ATTACH DATABASE ? AS here"), {from});
+    into.execute(QStringLiteral("ATTACH DATABASE ? AS here"), { from });
     struct Detach {
         sql::Connection &db;
         ~Detach()
@@ -51,7 +54,7 @@ void UnsentWork::carry(const QString &from, sql::Connection &into)
                 // Closing the connection detaches it as well.
             }
         }
-    } detach{into};
+    } detach { into };
 
     const QStringList sales = sharedColumns(into, QStringLiteral("sales"), QStringLiteral("local_id"));
     const QStringList items = sharedColumns(into, QStringLiteral("sale_items"), QStringLiteral("id"));
@@ -75,9 +78,10 @@ void UnsentWork::carry(const QString &from, sql::Connection &into)
     into.execute(QStringLiteral("DELETE FROM main.outbox WHERE kind = 'sale' AND ref IN "
                                 "(SELECT offline_uuid FROM here.sales WHERE synced_at IS NOT NULL)"));
     // Sales not yet on the server, with their lines, unless already there.
-    into.execute(QStringLiteral("INSERT INTO main.sales (%1) SELECT %1 FROM here.sales h WHERE h.synced_at IS NULL "
-                                "AND NOT EXISTS (SELECT 1 FROM main.sales m WHERE m.offline_uuid = h.offline_uuid)")
-                     .arg(sales.join(QStringLiteral(", "))));
+    into.execute(
+        QStringLiteral("INSERT INTO main.sales (%1) SELECT %1 FROM here.sales h WHERE h.synced_at IS NULL "
+                       "AND NOT EXISTS (SELECT 1 FROM main.sales m WHERE m.offline_uuid = h.offline_uuid)")
+            .arg(sales.join(QStringLiteral(", "))));
     into.execute(QStringLiteral("INSERT INTO main.sale_items (%1) SELECT %2 FROM here.sale_items i "
                                 "JOIN here.sales h ON h.local_id = i.sale_local_id "
                                 "JOIN main.sales m ON m.offline_uuid = h.offline_uuid "
@@ -87,10 +91,11 @@ void UnsentWork::carry(const QString &from, sql::Connection &into)
                      .arg(items.join(QStringLiteral(", ")), itemValues.join(QStringLiteral(", "))));
     // Every waiting request, once: a row with a ref is known by it, an older
     // row without one by its body.
-    into.execute(QStringLiteral("INSERT INTO main.outbox (%1) SELECT %2 FROM here.outbox h WHERE NOT EXISTS "
-                                "(SELECT 1 FROM main.outbox m WHERE m.kind = h.kind AND "
-                                "(m.ref = h.ref OR (h.ref IS NULL AND m.ref IS NULL AND m.payload = h.payload))) "
-                                "ORDER BY h.id")
-                     .arg(outbox.join(QStringLiteral(", ")), prefixed(outbox, QStringLiteral("h."))));
+    into.execute(
+        QStringLiteral("INSERT INTO main.outbox (%1) SELECT %2 FROM here.outbox h WHERE NOT EXISTS "
+                       "(SELECT 1 FROM main.outbox m WHERE m.kind = h.kind AND "
+                       "(m.ref = h.ref OR (h.ref IS NULL AND m.ref IS NULL AND m.payload = h.payload))) "
+                       "ORDER BY h.id")
+            .arg(outbox.join(QStringLiteral(", ")), prefixed(outbox, QStringLiteral("h."))));
     tx.commit();
 }

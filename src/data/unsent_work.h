@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace sql {
+namespace sql
+{
 class Connection;
 }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCoroTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStorageInfo>
-#include <QCoroTimer>
 
 #include <nlohmann/json.hpp>
 
@@ -71,17 +71,39 @@ std::string utf8(const QString &text)
 const QStringList &shopSettings()
 {
     static const QStringList keys = {
-        QStringLiteral("server_url"), QStringLiteral("business_name"), QStringLiteral("currency"),
-        QStringLiteral("lang"), QStringLiteral("shop_type"), QStringLiteral("user_name"),
-        QStringLiteral("user_role"), QStringLiteral("user_abilities"), QStringLiteral("user_features"),
-        QStringLiteral("business_type"), QStringLiteral("retail_category"), QStringLiteral("me_cache"),
-        QStringLiteral("shop_name"), QStringLiteral("shop_address"), QStringLiteral("shop_phone"),
-        QStringLiteral("shop_tax_id"), QStringLiteral("shop_footer"), QStringLiteral("shop_logo_path"),
-        QStringLiteral("printer_kind"), QStringLiteral("printer_mac"), QStringLiteral("printer_name"),
-        QStringLiteral("printer_ip"), QStringLiteral("printer_port"), QStringLiteral("printer_paper"),
-        QStringLiteral("printer_copies"), QStringLiteral("printer_drawer"), QStringLiteral("sms_channel"),
-        QStringLiteral("sms_signature"), QStringLiteral("backup_auto"), QStringLiteral("backup_interval_hours"),
-        QStringLiteral("backup_last_run"), QStringLiteral("backup_last_ok"), QStringLiteral("drive_folder_id"),
+        QStringLiteral("server_url"),
+        QStringLiteral("business_name"),
+        QStringLiteral("currency"),
+        QStringLiteral("lang"),
+        QStringLiteral("shop_type"),
+        QStringLiteral("user_name"),
+        QStringLiteral("user_role"),
+        QStringLiteral("user_abilities"),
+        QStringLiteral("user_features"),
+        QStringLiteral("business_type"),
+        QStringLiteral("retail_category"),
+        QStringLiteral("me_cache"),
+        QStringLiteral("shop_name"),
+        QStringLiteral("shop_address"),
+        QStringLiteral("shop_phone"),
+        QStringLiteral("shop_tax_id"),
+        QStringLiteral("shop_footer"),
+        QStringLiteral("shop_logo_path"),
+        QStringLiteral("printer_kind"),
+        QStringLiteral("printer_mac"),
+        QStringLiteral("printer_name"),
+        QStringLiteral("printer_ip"),
+        QStringLiteral("printer_port"),
+        QStringLiteral("printer_paper"),
+        QStringLiteral("printer_copies"),
+        QStringLiteral("printer_drawer"),
+        QStringLiteral("sms_channel"),
+        QStringLiteral("sms_signature"),
+        QStringLiteral("backup_auto"),
+        QStringLiteral("backup_interval_hours"),
+        QStringLiteral("backup_last_run"),
+        QStringLiteral("backup_last_ok"),
+        QStringLiteral("drive_folder_id"),
         QStringLiteral("drive_account"),
     };
     return keys;
@@ -494,10 +516,11 @@ QCoro::Task<QString> Backup::restore(QString path, std::optional<QString> given)
             if (QFileInfo::exists(live))
                 UnsentWork::carry(live, *sql::Connection::open(unpacked, false));
         } catch (const std::exception &) {
-            throw UserError(t(QStringLiteral("Nothing was restored: {} sales on this till have not reached the server "
-                                             "yet. Connect to the internet, tap the strip at the top to send them, "
-                                             "then restore again."),
-                              { UnsentWork::unsentSales(db.handle()) }));
+            throw UserError(
+                t(QStringLiteral("Nothing was restored: {} sales on this till have not reached the server "
+                                 "yet. Connect to the internet, tap the strip at the top to send them, "
+                                 "then restore again."),
+                    { UnsentWork::unsentSales(db.handle()) }));
         }
         if (!DurableFile::sync(unpacked))
             throw UserError(t(QStringLiteral("Restore failed and the old data was put back: {}"),

@@ -73,7 +73,8 @@ QUrl tokenUrl()
     const bool loopback = url.scheme() == QLatin1String("http")
         && (QHostAddress(url.host()).isLoopback() || url.host() == QLatin1String("localhost"));
     if (url.scheme() != QLatin1String("https") && !loopback)
-        throw UserError(t(QStringLiteral("The Google sign-in address is not secure, so nothing was sent to it.")));
+        throw UserError(
+            t(QStringLiteral("The Google sign-in address is not secure, so nothing was sent to it.")));
     return url;
 }
 

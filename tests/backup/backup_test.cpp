@@ -16,11 +16,11 @@
 #include "backup_fixture.h"
 #include "demo_server_process.h"
 #include "server_sales.h"
-#include "session.h"
-#include "sync.h"
 #include "services/backup_archive.h"
 #include "services/backup_crypto.h"
+#include "session.h"
 #include "support/soak_counts.h"
+#include "sync.h"
 #include "user_error.h"
 
 namespace
@@ -69,8 +69,9 @@ TEST_F(BackupTest, PlainAndEncryptedArchivesRoundTrip)
         EXPECT_EQ(outcome.message,
             QStringLiteral("Saved to the app folder · No connection — the cloud copy did not go up"));
 
-        const QString expectedName = passphrase.isEmpty() ? QStringLiteral("ilvara-backup-20260305-140712.zip")
-                                                          : QStringLiteral("ilvara-backup-20260305-140712.ivb");
+        const QString expectedName = passphrase.isEmpty()
+            ? QStringLiteral("ilvara-backup-20260305-140712.zip")
+            : QStringLiteral("ilvara-backup-20260305-140712.ivb");
         const QList<QFileInfo> archives = syncWait(Backup::instance().localBackups());
         const auto found = std::find_if(archives.begin(), archives.end(),
             [&](const QFileInfo &file) { return file.fileName() == expectedName; });
@@ -120,8 +121,10 @@ TEST_F(BackupTest, TwoEncryptedBackupsOfTheSameDataDifferThroughout)
     syncWait(Backup::instance().setPassphrase(QStringLiteral("same")));
     // Two runs in the same second: two files, the second with a counter.
     const QString folder = DocStore::instance().subFolder(QStringLiteral("Backups"));
-    EXPECT_EQ(syncWait(Backup::instance().run()).path, folder + QStringLiteral("/ilvara-backup-20260305-140712.ivb"));
-    EXPECT_EQ(syncWait(Backup::instance().run()).path, folder + QStringLiteral("/ilvara-backup-20260305-140712_2.ivb"));
+    EXPECT_EQ(syncWait(Backup::instance().run()).path,
+        folder + QStringLiteral("/ilvara-backup-20260305-140712.ivb"));
+    EXPECT_EQ(syncWait(Backup::instance().run()).path,
+        folder + QStringLiteral("/ilvara-backup-20260305-140712_2.ivb"));
     const QByteArray first = bytesOf(folder + QStringLiteral("/ilvara-backup-20260305-140712.ivb"));
     const QByteArray second = bytesOf(folder + QStringLiteral("/ilvara-backup-20260305-140712_2.ivb"));
     ASSERT_GT(first.size(), 64);
@@ -371,10 +374,11 @@ TEST_F(BackupTest, ARestoreCarriesWhatHasNotReachedTheServerAndItGoesOnce)
     ASSERT_TRUE(backup.path.has_value());
     network->up = false;
     const Sale later = SalesRepo::instance().save(sample_sales::ofLines(3));
-    Sync::instance().enqueue(QStringLiteral("customer"), { { "name", "Offline Person" }, { "phone", "0778888888" } },
-        QStringLiteral("customer-key"));
+    Sync::instance().enqueue(QStringLiteral("customer"),
+        { { "name", "Offline Person" }, { "phone", "0778888888" } }, QStringLiteral("customer-key"));
     Sync::instance().enqueue(QStringLiteral("sms"),
-        { { "phone", "94771234567" }, { "message", "Thank you" }, { "ref", nullptr } }, QStringLiteral("sms-key"));
+        { { "phone", "94771234567" }, { "message", "Thank you" }, { "ref", nullptr } },
+        QStringLiteral("sms-key"));
 
     const auto count = [](const QString &sql, const QVariantList &args = {}) {
         return Db::instance().handle().scalar(sql, args).toLongLong();
@@ -403,7 +407,9 @@ TEST_F(BackupTest, ARestoreCarriesWhatHasNotReachedTheServerAndItGoesOnce)
     EXPECT_EQ(stored.invoiceByUuid.count(inBackup.offlineUuid), 1u);
     EXPECT_EQ(stored.invoiceByUuid.count(later.offlineUuid), 1u);
     auto there = sql::Connection::open(server.databasePath(), false);
-    EXPECT_EQ(there->scalar(QStringLiteral("SELECT COUNT(*) FROM customers WHERE phone = '0778888888'")).toInt(), 1);
+    EXPECT_EQ(
+        there->scalar(QStringLiteral("SELECT COUNT(*) FROM customers WHERE phone = '0778888888'")).toInt(),
+        1);
     EXPECT_EQ(there->scalar(QStringLiteral("SELECT COUNT(*) FROM sms_messages")).toInt(), 1);
 
     // Signed in and online, the waiting sale goes before the data is
@@ -430,15 +436,16 @@ TEST_F(BackupTest, ARestoreThatCannotCarryUnsentSalesIsRefusedAndChangesNothing)
     {
         auto damaged = sql::Connection::open(copy, false);
         damaged->execute(QStringLiteral("DELETE FROM sales"));
-        damaged->executeScript(
-            QStringLiteral("CREATE TRIGGER no_sales BEFORE INSERT ON sales BEGIN SELECT RAISE(ABORT, 'no'); END;"));
+        damaged->executeScript(QStringLiteral(
+            "CREATE TRIGGER no_sales BEFORE INSERT ON sales BEGIN SELECT RAISE(ABORT, 'no'); END;"));
     }
     const QString archive = pathOf("refusing.zip");
     ASSERT_TRUE(write(archive, BackupArchive::build({ { QStringLiteral("ilvara.db"), bytesOf(copy) } })));
     const QByteArray before = bytesOf(Db::instance().path());
     EXPECT_EQ(failureOf(Backup::instance().restore(archive)),
-        QStringLiteral("Nothing was restored: 2 sales on this till have not reached the server yet. Connect to "
-                       "the internet, tap the strip at the top to send them, then restore again."));
+        QStringLiteral(
+            "Nothing was restored: 2 sales on this till have not reached the server yet. Connect to "
+            "the internet, tap the strip at the top to send them, then restore again."));
     EXPECT_EQ(SalesRepo::instance().unsyncedCount(), 2);
     Db::instance().close();
     EXPECT_EQ(bytesOf(Db::instance().path()), before);
@@ -478,10 +485,12 @@ TEST_F(BackupTest, ARestoreKilledAtAnyMomentLeavesTheOldOrTheNewDatabase)
     }
     const auto unsentKept = [&unsent](const QString &path) {
         auto connection = sql::Connection::open(path, false);
-        return connection->scalar(QStringLiteral("SELECT COUNT(*) FROM sales WHERE offline_uuid = ?"), { unsent })
+        return connection
+                   ->scalar(QStringLiteral("SELECT COUNT(*) FROM sales WHERE offline_uuid = ?"), { unsent })
                    .toInt()
             == 1
-            && connection->scalar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE ref = ?"), { unsent }).toInt()
+            && connection->scalar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE ref = ?"), { unsent })
+                   .toInt()
             == 1;
     };
     const QList<qint64> oldIds = productIds(oldCopy);
