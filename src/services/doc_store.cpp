@@ -28,6 +28,21 @@ QString makeFolder(const QString &path)
 }
 
 ServiceSlot<DocStore> registered;
+
+// The error text of a write that found no room: a full disk, the file size
+// limit or a disk quota.
+bool noRoom(const QString &reason)
+{
+    for (const int code : { ENOSPC, EFBIG,
+#ifdef EDQUOT
+             EDQUOT
+#endif
+         })
+        if (reason == qt_error_string(code))
+            return true;
+    return false;
+}
+
 } // namespace
 
 DocStore::DocStore()
@@ -97,7 +112,8 @@ QString DocStore::_freePath(const QString &folder, const QString &fileName)
     sql::Connection &db = Db::instance().handle();
     const auto taken = [&db](const QString &candidate) {
         return QFileInfo::exists(candidate)
-            || db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM documents WHERE path = ?)"), {candidate})
+            || db.scalar(
+                     QStringLiteral("SELECT EXISTS (SELECT 1 FROM documents WHERE path = ?)"), { candidate })
                    .toBool();
     };
     for (int n = 2; taken(path); ++n)
@@ -118,9 +134,10 @@ SavedFile DocStore::save(const QByteArray &bytes, const QString &fileName, const
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        if (reason == qt_error_string(ENOSPC) || reason == qt_error_string(EFBIG) || reason == qt_error_string(EDQUOT))
-            throw UserError(t(QStringLiteral("The disk is full: {} was not saved. Free some space and try again."),
-                              {QFileInfo(path).fileName()}));
+        if (noRoom(reason))
+            throw UserError(
+                t(QStringLiteral("The disk is full: {} was not saved. Free some space and try again."),
+                    { QFileInfo(path).fileName() }));
         throw UserError(QStringLiteral("Could not write %1: %2.").arg(QDir::toNativeSeparators(path), reason));
     }
 

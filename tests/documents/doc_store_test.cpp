@@ -4,8 +4,8 @@
 
 #include "documents_fixture.h"
 #include "features/files/files_model.h"
-#include "support/file_size_limit.h"
 #include "repo/document_repo.h"
+#include "support/file_size_limit.h"
 #include "user_error.h"
 
 namespace {
@@ -103,8 +103,9 @@ TEST_F(DocStoreTest, SavingTheSameNameAgainKeepsBothFilesAndDeletingOneLeavesThe
     EXPECT_EQ(readAll(first.path), QByteArray(100000, 'a'));
     EXPECT_EQ(readAll(second.path), "short");
     const QStringList files = QDir(appFolder + "/Reports").entryList(QDir::Files | QDir::Hidden);
-    EXPECT_EQ(files, (QStringList{"day.pdf", "day_2.pdf", "day_3.pdf"})); // no temporary file left beside them
-    EXPECT_EQ(titlesLeft(), (QStringList{"first", "second", "third"}));
+    EXPECT_EQ(
+        files, (QStringList { "day.pdf", "day_2.pdf", "day_3.pdf" })); // no temporary file left beside them
+    EXPECT_EQ(titlesLeft(), (QStringList { "first", "second", "third" }));
 
     FilesModel tab;
     tab.load();
@@ -112,7 +113,7 @@ TEST_F(DocStoreTest, SavingTheSameNameAgainKeepsBothFilesAndDeletingOneLeavesThe
     for (int row = 0; row < shown.size(); ++row)
         if (shown[row].toMap().value(QStringLiteral("title")).toString() == QLatin1String("first"))
             tab.remove(row);
-    EXPECT_EQ(titlesLeft(), (QStringList{"second", "third"}));
+    EXPECT_EQ(titlesLeft(), (QStringList { "second", "third" }));
     EXPECT_FALSE(QFileInfo::exists(first.path));
     EXPECT_EQ(readAll(second.path), "short");
     // The freed name is used again, and nobody else's file is touched.
@@ -142,7 +143,8 @@ TEST_F(DocStoreTest, AFailedSaveThrowsASentenceAndRecordsNothing)
             EXPECT_EQ(e.message(), "The disk is full: day.pdf was not saved. Free some space and try again.");
         }
     }
-    EXPECT_EQ(QDir(appFolder + "/Reports").entryList(QDir::Files | QDir::Hidden), QStringList()); // nothing half
+    EXPECT_EQ(
+        QDir(appFolder + "/Reports").entryList(QDir::Files | QDir::Hidden), QStringList()); // nothing half
     EXPECT_TRUE(DocumentRepo::instance().all().empty());
 }
 

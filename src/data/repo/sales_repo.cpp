@@ -46,8 +46,8 @@ Sale SalesRepo::save(Sale sale)
     } catch (const sql::Error &error) {
         // The transaction rolled back: nothing of the sale is stored.
         if (error.diskFull())
-            throw UserError(
-                t(QStringLiteral("The disk is full: free some space on this computer, then take the payment again.")));
+            throw UserError(t(QStringLiteral(
+                "The disk is full: free some space on this computer, then take the payment again.")));
         throw;
     }
 }

@@ -76,7 +76,8 @@ QCoro::Task<> WebSystemModel::_open()
         link = linkIn(answer);
         if (!safeToOpen(*link)) {
             link.reset();
-            failure = t(QStringLiteral("The server sent a link that is not safe to open, so it was not opened."));
+            failure
+                = t(QStringLiteral("The server sent a link that is not safe to open, so it was not opened."));
         }
     } catch (const ApiException &error) {
         failure

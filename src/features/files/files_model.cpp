@@ -49,11 +49,12 @@ QString iconFor(const QString &kind)
 // (records of older versions could share a name), then forgets the record.
 void deleteDocument(const SavedDocument &document)
 {
-    const bool shared = Db::instance()
-                            .handle()
-                            .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM documents WHERE path = ? AND id != ?)"),
-                                    {document.path, document.id ? QVariant(qlonglong(*document.id)) : QVariant()})
-                            .toBool();
+    const bool shared
+        = Db::instance()
+              .handle()
+              .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM documents WHERE path = ? AND id != ?)"),
+                  { document.path, document.id ? QVariant(qlonglong(*document.id)) : QVariant() })
+              .toBool();
     if (!shared && QFileInfo::exists(document.path)) {
         QFile file(document.path);
         if (!file.remove())

@@ -80,9 +80,10 @@ TEST_F(SalesRepoTest, AFullDiskRefusesTheSaleWholeAndSaysSo)
         repo.save(big);
         FAIL() << "saved past the page limit";
     } catch (const UserError &e) {
-        EXPECT_EQ(e.message(), "The disk is full: free some space on this computer, then take the payment again.");
+        EXPECT_EQ(
+            e.message(), "The disk is full: free some space on this computer, then take the payment again.");
     }
-    for (const char *table : {"sales", "sale_items", "outbox"})
+    for (const char *table : { "sales", "sale_items", "outbox" })
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0) << table;
     EXPECT_DOUBLE_EQ(stockOf(1), 10.0);
     EXPECT_FALSE(db().inTransaction());
