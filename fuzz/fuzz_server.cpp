@@ -25,6 +25,7 @@
 #include "http_routes.h"
 #include "local_time.h"
 #include "record_log.h"
+#include "replay_store.h"
 #include "sales_book.h"
 #include "schema.h"
 #include "server_options.h"
@@ -117,6 +118,7 @@ struct World {
     std::unique_ptr<RecordLog> records;
     std::unique_ptr<WebTickets> tickets;
     std::unique_ptr<BackupStore> backups;
+    std::unique_ptr<ReplayStore> replays;
     std::unique_ptr<HttpRoutes> routes;
     std::unique_ptr<RequestServer> server;
     std::string token;
@@ -186,9 +188,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     world->tickets = std::make_unique<WebTickets>(*world->db);
     world->tickets->setBaseUrl("http://127.0.0.1:8765");
     world->backups = std::make_unique<BackupStore>(*world->db, world->folder / "backups");
+    world->replays = std::make_unique<ReplayStore>(*world->db);
     world->routes = std::make_unique<HttpRoutes>(
         Services { *world->accounts, *world->catalogue, *world->sales, *world->sms, *world->records,
-            *world->tickets, *world->backups, *world->faults },
+            *world->tickets, *world->backups, *world->faults, *world->replays },
         false);
     world->server = std::make_unique<RequestServer>();
     world->server->set_payload_max_length(1024 * 1024);

@@ -9,8 +9,8 @@ using nlohmann::ordered_json;
 
 namespace {
 
-const char *const kCounterNames[] = {"requests", "delayed", "failed_before", "failed_after",
-                                     "dropped",  "partial", "refused",       "sms_refused"};
+const char *const kCounterNames[] = { "requests", "delayed", "failed_before", "failed_after", "dropped",
+    "partial", "refused", "poisoned", "sms_refused" };
 
 double rateOf(const ordered_json &value, const std::string &key)
 {
@@ -74,6 +74,9 @@ ordered_json FaultInjector::configure(const ordered_json &body)
         else if (key == "refuse_uuids") {
             const auto uuids = textsOf(value, key);
             plan.refuseUuids = {uuids.begin(), uuids.end()};
+        } else if (key == "poison_uuids") {
+            const auto uuids = textsOf(value, key);
+            plan.poisonUuids = { uuids.begin(), uuids.end() };
         } else if (key == "refuse_rate")
             plan.refuseRate = rateOf(value, key);
         else if (key == "sms_refuse") {
@@ -108,20 +111,18 @@ ordered_json FaultInjector::_describe() const
     for (const char *name : kCounterNames)
         counters[name] = _counters.at(name);
     return {
-        {"plan",
-         {{"paths", _plan.paths},
-          {"delay_ms", _plan.delayMs},
-          {"delay_rate", _plan.delayRate},
-          {"fail_before_rate", _plan.failBeforeRate},
-          {"fail_after_rate", _plan.failAfterRate},
-          {"drop_after_rate", _plan.dropAfterRate},
-          {"fail_status", _plan.failStatus},
-          {"partial_rate", _plan.partialRate},
-          {"refuse_uuids", std::vector<std::string>(_plan.refuseUuids.begin(), _plan.refuseUuids.end())},
-          {"refuse_rate", _plan.refuseRate},
-          {"sms_refuse", _plan.smsRefuse},
-          {"seed", _plan.seed}}},
-        {"counters", counters},
+        { "plan",
+            { { "paths", _plan.paths }, { "delay_ms", _plan.delayMs }, { "delay_rate", _plan.delayRate },
+                { "fail_before_rate", _plan.failBeforeRate }, { "fail_after_rate", _plan.failAfterRate },
+                { "drop_after_rate", _plan.dropAfterRate }, { "fail_status", _plan.failStatus },
+                { "partial_rate", _plan.partialRate },
+                { "refuse_uuids",
+                    std::vector<std::string>(_plan.refuseUuids.begin(), _plan.refuseUuids.end()) },
+                { "refuse_rate", _plan.refuseRate },
+                { "poison_uuids",
+                    std::vector<std::string>(_plan.poisonUuids.begin(), _plan.poisonUuids.end()) },
+                { "sms_refuse", _plan.smsRefuse }, { "seed", _plan.seed } } },
+        { "counters", counters },
     };
 }
 
@@ -180,6 +181,18 @@ bool FaultInjector::refuses(const std::string &offlineUuid)
     if (listed || drawn)
         ++_counters["refused"];
     return listed || drawn;
+}
+
+std::optional<int> FaultInjector::poisoned(const std::vector<std::string> &offlineUuids)
+{
+    std::lock_guard guard(_mutex);
+    for (const std::string &uuid : offlineUuids) {
+        if (_plan.poisonUuids.count(uuid) > 0) {
+            ++_counters["poisoned"];
+            return _plan.failStatus;
+        }
+    }
+    return std::nullopt;
 }
 
 bool FaultInjector::smsRefuses()

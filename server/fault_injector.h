@@ -26,6 +26,9 @@
 //                              answered; the others are neither stored nor named
 //   "refuse_uuids": ["..."]    POST /pos/sync: these sales get "ok": false
 //   "refuse_rate": 0..1        POST /pos/sync: share of new sales refused
+//   "poison_uuids": ["..."]    POST /pos/sync: a batch holding any of these
+//                              sales fails whole with "fail_status" and
+//                              nothing of it is stored
 //   "sms_refuse": true         POST /sms/send answers "ok": false
 //   "seed": integer            seed of the generator behind every *_rate (default 1)
 //
@@ -38,7 +41,7 @@
 // its stored answer: refusals touch only sales the server has not stored.
 //
 // Counters: "requests" (matched), "delayed", "failed_before", "failed_after",
-// "dropped", "partial", "refused", "sms_refused".
+// "dropped", "partial", "refused", "poisoned", "sms_refused".
 
 #include <nlohmann/json.hpp>
 
@@ -73,6 +76,8 @@ public:
     // How many sales of a batch of `size` to handle, when the batch is cut.
     std::optional<size_t> cut(size_t size);
     bool refuses(const std::string &offlineUuid);
+    // The status a batch holding one of the poison sales fails with.
+    std::optional<int> poisoned(const std::vector<std::string> &offlineUuids);
     bool smsRefuses();
 
     // Waits, but returns early when the server stops.
@@ -91,6 +96,7 @@ private:
         double partialRate = 0;
         std::set<std::string> refuseUuids;
         double refuseRate = 0;
+        std::set<std::string> poisonUuids;
         bool smsRefuse = false;
         uint64_t seed = 1;
     };

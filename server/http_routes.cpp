@@ -7,6 +7,7 @@
 #include "connection_drop.h"
 #include "fault_injector.h"
 #include "record_log.h"
+#include "replay_store.h"
 #include "sales_book.h"
 #include "sms_gateway.h"
 #include "web_tickets.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr size_t kMaxJsonBytes = 4 * 1024 * 1024;
 constexpr int kMaxJsonDepth = 64;
+constexpr size_t kMaxKeyBytes = 255;
 
 constexpr const char *kJsonType = "application/json; charset=utf-8";
 
@@ -113,6 +115,33 @@ void HttpRoutes::_handle(const std::string &path, bool signedIn, Body body, cons
                          const httplib::Request &request, httplib::Response &response)
 {
     const FaultDecision fault = _services.faults.decide(path);
+
+    // A POST sent again with the key of one already answered gets that first
+    // answer, and its work is not done a second time.
+    const std::string key
+        = request.method == "POST" ? request.get_header_value("Idempotency-Key") : std::string();
+    if (key.size() > kMaxKeyBytes) {
+        response.status = 400;
+        response.set_content(dumped({ { "message", "The Idempotency-Key header is too long." } }), kJsonType);
+        return;
+    }
+    std::optional<ReplayStore::Answer> replayed;
+    if (!key.empty())
+        replayed = _services.replays.claim(path, key);
+    std::optional<ReplayStore::Answer> answered;
+    struct Release {
+        ReplayStore &store;
+        const std::string &path;
+        const std::string &key;
+        const std::optional<ReplayStore::Answer> &answer;
+        bool claimed;
+        ~Release()
+        {
+            if (claimed)
+                store.finish(path, key, answer);
+        }
+    } release { _services.replays, path, key, answered, !key.empty() && !replayed };
+
     if (fault.delayMs > 0)
         _services.faults.pause(fault.delayMs);
 
@@ -121,7 +150,12 @@ void HttpRoutes::_handle(const std::string &path, bool signedIn, Body body, cons
         reply = {fault.failStatus,
                  {{"message", "The server failed on purpose before doing anything (test fault)."}}};
     } else {
-        reply = _run(signedIn, body, handler, request);
+        if (replayed)
+            reply = { replayed->status, replayed->body };
+        else {
+            reply = _run(signedIn, body, handler, request);
+            answered = ReplayStore::Answer { reply.status, reply.body };
+        }
         if (fault.dropAfter) {
             if (ConnectionDrop::cut(request))
                 return;

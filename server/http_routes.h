@@ -17,6 +17,7 @@ class BackupStore;
 class Catalogue;
 class FaultInjector;
 class RecordLog;
+class ReplayStore;
 class SalesBook;
 class SmsGateway;
 class WebTickets;
@@ -30,11 +31,13 @@ struct Services {
     WebTickets &tickets;
     BackupStore &backups;
     FaultInjector &faults;
+    ReplayStore &replays;
 };
 
 // The HTTP face of the server: every endpoint under "/api", the one-time
 // sign-in page, and what all of them share: size limits, JSON reading,
-// bearer tokens, fault injection and JSON answers with a "message".
+// bearer tokens, fault injection, replayed answers to a repeated
+// Idempotency-Key and JSON answers with a "message".
 class HttpRoutes {
 public:
     struct Reply {

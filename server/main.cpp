@@ -9,6 +9,7 @@
 #include "fault_injector.h"
 #include "http_routes.h"
 #include "record_log.h"
+#include "replay_store.h"
 #include "sales_book.h"
 #include "schema.h"
 #include "server_options.h"
@@ -99,8 +100,9 @@ int main(int argc, char **argv)
         RecordLog records(db);
         WebTickets tickets(db);
         BackupStore backups(db, options.dataDir / "backups");
-        HttpRoutes routes({accounts, catalogue, sales, sms, records, tickets, backups, faults},
-                          options.verbose);
+        ReplayStore replays(db);
+        HttpRoutes routes(
+            { accounts, catalogue, sales, sms, records, tickets, backups, faults, replays }, options.verbose);
 
         httplib::Server server;
         server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };

@@ -7,6 +7,7 @@
 #include "sale_check.h"
 
 #include <cstdio>
+#include <vector>
 
 using nlohmann::ordered_json;
 
@@ -47,6 +48,13 @@ ordered_json SalesBook::sync(const ordered_json &body, int64_t userId)
     if (sales->size() > kMaxBatch)
         throw ApiError::invalid("sales", "Send at most " + std::to_string(kMaxBatch)
                                              + " sales at a time.");
+
+    std::vector<std::string> uuids;
+    for (const auto &sale : *sales)
+        if (sale.is_object() && sale.contains("offline_uuid") && sale["offline_uuid"].is_string())
+            uuids.push_back(sale["offline_uuid"].get<std::string>());
+    if (const auto status = _faults.poisoned(uuids))
+        throw ApiError(*status, "The server failed on purpose on a sale of this batch (test fault).");
 
     size_t count = sales->size();
     if (const auto cut = _faults.cut(count))

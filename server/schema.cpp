@@ -153,6 +153,16 @@ CREATE TABLE IF NOT EXISTS backups (
   sha256 TEXT NOT NULL,
   created_at TEXT NOT NULL
 );
+
+-- The first answer to a POST that carried an Idempotency-Key header.
+CREATE TABLE IF NOT EXISTS replayed_answers (
+  path TEXT NOT NULL,
+  key TEXT NOT NULL,
+  status INTEGER NOT NULL,
+  body TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  PRIMARY KEY (path, key)
+);
 )sql";
 
 } // namespace

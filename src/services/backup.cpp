@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCoroTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -27,6 +28,9 @@
 #include "repo/sales_repo.h"
 #include "secure_store.h"
 #include "service_slot.h"
+#include "session.h"
+#include "sync.h"
+#include "unsent_work.h"
 #include "user_error.h"
 
 using Json = nlohmann::ordered_json;
@@ -61,11 +65,57 @@ std::string utf8(const QString &text)
     return text.toStdString();
 }
 
+// The shop's own settings: the only preferences a backup carries and a
+// restore writes. Whatever else this till keeps (Google's addresses, client
+// id and secret among them) belongs to the till, not to the shop's data.
+const QStringList &shopSettings()
+{
+    static const QStringList keys = {
+        QStringLiteral("server_url"),
+        QStringLiteral("business_name"),
+        QStringLiteral("currency"),
+        QStringLiteral("lang"),
+        QStringLiteral("shop_type"),
+        QStringLiteral("user_name"),
+        QStringLiteral("user_role"),
+        QStringLiteral("user_abilities"),
+        QStringLiteral("user_features"),
+        QStringLiteral("business_type"),
+        QStringLiteral("retail_category"),
+        QStringLiteral("me_cache"),
+        QStringLiteral("shop_name"),
+        QStringLiteral("shop_address"),
+        QStringLiteral("shop_phone"),
+        QStringLiteral("shop_tax_id"),
+        QStringLiteral("shop_footer"),
+        QStringLiteral("shop_logo_path"),
+        QStringLiteral("printer_kind"),
+        QStringLiteral("printer_mac"),
+        QStringLiteral("printer_name"),
+        QStringLiteral("printer_ip"),
+        QStringLiteral("printer_port"),
+        QStringLiteral("printer_paper"),
+        QStringLiteral("printer_copies"),
+        QStringLiteral("printer_drawer"),
+        QStringLiteral("sms_channel"),
+        QStringLiteral("sms_signature"),
+        QStringLiteral("backup_auto"),
+        QStringLiteral("backup_interval_hours"),
+        QStringLiteral("backup_last_run"),
+        QStringLiteral("backup_last_ok"),
+        QStringLiteral("drive_folder_id"),
+        QStringLiteral("drive_account"),
+    };
+    return keys;
+}
+
 Json preferencesJson()
 {
     const Prefs &prefs = Prefs::instance();
     Json settings = Json::object();
     for (const auto &[key, type] : prefs.entries()) {
+        if (!shopSettings().contains(key))
+            continue;
         switch (type) {
         case Prefs::Type::Bool:
             settings[utf8(key)] = *prefs.getBool(key);
@@ -105,6 +155,17 @@ QList<QPair<QString, QString>> deviceUploadFields()
     return { { QStringLiteral("kind"), QStringLiteral("device") } };
 }
 
+// Sends the outbox before a restore when the till is signed in and online.
+QCoro::Task<> deliverFirst()
+{
+    if (!Session::instance().signedIn() || Session::instance().signInNeeded() || !Api::instance().online())
+        co_return;
+    Sync &sync = Sync::instance();
+    for (int i = 0; i < 600 && sync.busy(); ++i)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+    co_await sync.drain();
+}
+
 QString cannotReplace(const QString &path)
 {
     return t(QStringLiteral("{} could not be replaced."), { QFileInfo(path).fileName() });
@@ -138,7 +199,7 @@ QString Backup::_sizeLabel(int64_t bytes)
 
 QString Backup::_stamp(const QDateTime &time)
 {
-    return time.toString(QStringLiteral("yyyyMMdd-HHmm"));
+    return time.toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
 bool Backup::_isBackup(const QFileInfo &file)
@@ -206,7 +267,7 @@ QCoro::Task<BackupOutcome> Backup::run(bool automatic, std::optional<QString> gi
         messages << t(QStringLiteral("Saved to {}"),
             { saved.publicPath ? QStringLiteral("Downloads/Ilvara") : t(QStringLiteral("the app folder")) });
 
-        const auto [cloudMessage, cloudOk] = co_await _toCloud(fileName, bytes);
+        const auto [cloudMessage, cloudOk] = co_await _toCloud(QFileInfo(saved.path).fileName(), bytes);
         messages << cloudMessage;
         const QString message = messages.join(QStringLiteral(" · "));
         _stampRun(cloudOk, message);
@@ -390,6 +451,8 @@ QCoro::Task<> Backup::_restoreSettings(QByteArray text)
                     secret = asText(value);
                 continue;
             }
+            if (!shopSettings().contains(key))
+                continue;
             if (value.is_boolean())
                 prefs.setBool(key, value.get<bool>());
             else if (value.is_number_integer())
@@ -414,6 +477,10 @@ QCoro::Task<> Backup::_restoreSettings(QByteArray text)
 
 QCoro::Task<QString> Backup::restore(QString path, std::optional<QString> given)
 {
+    // A second restore would remove the first one's copy of the old data.
+    if (m_restoring)
+        throw UserError(t(QStringLiteral("A restore is already running. Wait for it to finish.")));
+    RunningFlag restoring(m_restoring);
     if (!QFileInfo(path).isFile())
         throw UserError(t(QStringLiteral("That file is not there.")));
     QFile file(path);
@@ -430,6 +497,9 @@ QCoro::Task<QString> Backup::restore(QString path, std::optional<QString> given)
             throw UserError(t(QStringLiteral("This backup is encrypted — enter its passphrase.")));
         archive = BackupCrypto::_decrypt(archive, *secret);
     }
+
+    // What waits for the server goes first, when it can: less to carry over.
+    co_await deliverFirst();
 
     // Unpack and check the new database next to the live one; until it is
     // renamed into place nothing of the current data changes.
@@ -448,6 +518,18 @@ QCoro::Task<QString> Backup::restore(QString path, std::optional<QString> given)
         if (const std::optional<QString> problem = _checkDatabase(unpacked))
             throw UserError(
                 t(QStringLiteral("Restore failed and the old data was put back: {}"), { *problem }));
+        // Sales and requests the server has not had yet go into the new
+        // database before it replaces this one, or the restore does not happen.
+        try {
+            if (QFileInfo::exists(live))
+                UnsentWork::carry(live, *sql::Connection::open(unpacked, false));
+        } catch (const std::exception &) {
+            throw UserError(
+                t(QStringLiteral("Nothing was restored: {} sales on this till have not reached the server "
+                                 "yet. Connect to the internet, tap the strip at the top to send them, "
+                                 "then restore again."),
+                    { UnsentWork::unsentSales(db.handle()) }));
+        }
         if (!DurableFile::sync(unpacked))
             throw UserError(t(QStringLiteral("Restore failed and the old data was put back: {}"),
                 { cannotReplace(unpacked) }));

@@ -66,4 +66,5 @@ private:
     QString _restoredMessage();
 
     bool m_running = false;
+    bool m_restoring = false;
 };

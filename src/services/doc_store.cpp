@@ -1,5 +1,7 @@
 #include "doc_store.h"
 
+#include <cerrno>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "db.h"
 #include "i18n.h"
 #include "platform/file_sharing.h"
 #include "repo/document_repo.h"
@@ -26,6 +29,21 @@ QString makeFolder(const QString &path)
 }
 
 ServiceSlot<DocStore> registered;
+
+// The error text of a write that found no room: a full disk, the file size
+// limit or a disk quota.
+bool noRoom(const QString &reason)
+{
+    for (const int code : { ENOSPC, EFBIG,
+#ifdef EDQUOT
+             EDQUOT
+#endif
+         })
+        if (reason == qt_error_string(code))
+            return true;
+    return false;
+}
+
 } // namespace
 
 DocStore::DocStore()
@@ -86,10 +104,30 @@ QString DocStore::_safe(const QString &fileName)
     return name;
 }
 
+QString DocStore::_freePath(const QString &folder, const QString &fileName)
+{
+    const QDir dir(folder);
+    const QFileInfo name(fileName);
+    const QString suffix = name.suffix().isEmpty() ? QString() : QLatin1Char('.') + name.suffix();
+    QString path = dir.filePath(fileName);
+    sql::Connection &db = Db::instance().handle();
+    const auto taken = [&db](const QString &candidate) {
+        return QFileInfo::exists(candidate)
+            || db.scalar(
+                     QStringLiteral("SELECT EXISTS (SELECT 1 FROM documents WHERE path = ?)"), { candidate })
+                   .toBool();
+    };
+    for (int n = 2; taken(path); ++n)
+        path = dir.filePath(name.completeBaseName() + QLatin1Char('_') + QString::number(n) + suffix);
+    return path;
+}
+
 SavedFile DocStore::save(const QByteArray &bytes, const QString &fileName, const QString &kind, const QString &title,
                          const std::optional<QString> &ref)
 {
-    const QString path = QDir(subFolder(folderFor(kind))).filePath(_safe(fileName));
+    // Every document has a file of its own: a name already taken by a file
+    // or by another record gets a counter, so deleting one never takes another.
+    const QString path = _freePath(subFolder(folderFor(kind)), _safe(fileName));
 
     // QSaveFile writes to a temporary name, flushes it to disk on commit and
     // only then renames it over the real name.
@@ -97,6 +135,10 @@ SavedFile DocStore::save(const QByteArray &bytes, const QString &fileName, const
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
+        if (noRoom(reason))
+            throw UserError(
+                t(QStringLiteral("The disk is full: {} was not saved. Free some space and try again."),
+                    { QFileInfo(path).fileName() }));
         throw UserError(
             t(QStringLiteral("Could not write {}: {}."), { QDir::toNativeSeparators(path), reason }));
     }

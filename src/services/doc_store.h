@@ -26,8 +26,9 @@ public:
     // "Receipts", "Invoices", "Reports", "Backups", or "Files" for any other kind.
     static QString folderFor(const QString &kind);
 
-    // Writes the file (replacing one of the same name) so that the name never
-    // holds a half-written file, then records it in the documents index.
+    // Writes the file under `fileName`, or with "_2", "_3", ... before its
+    // extension when that name is taken, so that the name never holds a
+    // half-written file, then records it in the documents index.
     SavedFile save(const QByteArray &bytes, const QString &fileName, const QString &kind, const QString &title,
                    const std::optional<QString> &ref = std::nullopt);
     void share(const QString &path, const QString &subject = QString(), const QString &text = QString());
@@ -46,6 +47,8 @@ public:
     void setAppFolder(const QString &folder);
 
     static QString _safe(const QString &fileName);
+    // `fileName` in `folder`, or the first free name with a counter.
+    static QString _freePath(const QString &folder, const QString &fileName);
 
 private:
     QString m_appFolder;

@@ -65,6 +65,19 @@ QString pref(const char *key, const char *fallback = "")
     return Prefs::instance().stringOr(QString::fromLatin1(key), QString::fromLatin1(fallback)).trimmed();
 }
 
+// Google's token address, or one for tests. A refresh token or a client
+// secret only ever goes over https, or to this computer itself.
+QUrl tokenUrl()
+{
+    const QUrl url(pref("drive_token_url", "https://oauth2.googleapis.com/token"));
+    const bool loopback = url.scheme() == QLatin1String("http")
+        && (QHostAddress(url.host()).isLoopback() || url.host() == QLatin1String("localhost"));
+    if (url.scheme() != QLatin1String("https") && !loopback)
+        throw UserError(
+            t(QStringLiteral("The Google sign-in address is not secure, so nothing was sent to it.")));
+    return url;
+}
+
 QString clientId()
 {
     const QString id = pref("drive_client_id");
@@ -120,7 +133,7 @@ QCoro::Task<DriveTokens> withBrowser(QNetworkAccessManager *network)
 {
     const QString id = clientId();
     const QString secret = pref("drive_client_secret");
-    const QUrl tokenUrl(pref("drive_token_url", "https://oauth2.googleapis.com/token"));
+    const QUrl tokenUrl = ::tokenUrl();
 
     QOAuthHttpServerReplyHandler handler(QHostAddress(QHostAddress::LocalHost), 0);
     if (!handler.isListening())
@@ -208,7 +221,7 @@ QCoro::Task<DriveTokens> refresh(QNetworkAccessManager *network, QString refresh
     for (const auto &[name, value] : fields)
         body += (body.isEmpty() ? "" : "&") + name.toLatin1() + '=' + QUrl::toPercentEncoding(value);
 
-    QNetworkRequest request { QUrl(pref("drive_token_url", "https://oauth2.googleapis.com/token")) };
+    QNetworkRequest request { tokenUrl() };
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
     request.setRawHeader("Accept", "application/json");
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(

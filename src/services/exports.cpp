@@ -152,7 +152,7 @@ Exports &Exports::instance()
 
 QString Exports::_fileStamp(const QDateTime &time)
 {
-    return time.toString(QStringLiteral("yyyyMMdd-HHmm"));
+    return time.toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
 QString Exports::_salesTitle(const QDateTime &from, const QDateTime &to)

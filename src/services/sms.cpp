@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUuid>
 #include <nlohmann/json.hpp>
 
 #include "app_config.h"
@@ -159,8 +160,12 @@ QCoro::Task<SmsResult> Sms::_viaGateway(QString phone, QString body, std::option
     request["ref"] = ref ? Json(ref->toStdString()) : Json(nullptr);
 
     SmsResult result { true, SmsChannel::gateway, std::nullopt };
+    // Kept for the queued copy: a message whose answer was lost is known to
+    // the server by this key and is not sent twice.
+    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
     try {
-        const Json answer = co_await Api::instance().post(QStringLiteral("/sms/send"), request);
+        const Json answer
+            = co_await Api::instance().post(QStringLiteral("/sms/send"), request, std::nullopt, key);
         const Json &ok = jsonvalues::at(answer, "ok");
         if (ok.is_boolean() && !ok.get<bool>()) {
             const QString reason = jsonvalues::textOr(jsonvalues::at(answer, "message"), QString()).trimmed();
@@ -169,7 +174,7 @@ QCoro::Task<SmsResult> Sms::_viaGateway(QString phone, QString body, std::option
         }
     } catch (const ApiException &e) {
         if (e.offline()) {
-            Sync::instance().enqueue(QStringLiteral("sms"), request);
+            Sync::instance().enqueue(QStringLiteral("sms"), request, key);
             result.detail = t(QStringLiteral("Queued — it will send when you are back online."));
         } else {
             Session::instance().tokenRefused(e);

@@ -14,9 +14,13 @@
 #include <QTest>
 
 #include "backup_fixture.h"
+#include "demo_server_process.h"
+#include "server_sales.h"
 #include "services/backup_archive.h"
 #include "services/backup_crypto.h"
+#include "session.h"
 #include "support/soak_counts.h"
+#include "sync.h"
 #include "user_error.h"
 
 namespace
@@ -56,7 +60,7 @@ TEST_F(BackupTest, PlainAndEncryptedArchivesRoundTrip)
     addProducts(3);
     addSale();
     Prefs::instance().setString(QStringLiteral("shop_name"), QStringLiteral("Lanka Stores"));
-    Prefs::instance().setStringList(QStringLiteral("recent_phones"), { QStringLiteral("0771234567") });
+    Prefs::instance().setStringList(QStringLiteral("user_abilities"), { QStringLiteral("pos.sell") });
 
     for (const QString &passphrase : { QString(), QStringLiteral("kottu & roti 2026") }) {
         SCOPED_TRACE(passphrase.toStdString());
@@ -65,8 +69,9 @@ TEST_F(BackupTest, PlainAndEncryptedArchivesRoundTrip)
         EXPECT_EQ(outcome.message,
             QStringLiteral("Saved to the app folder · No connection — the cloud copy did not go up"));
 
-        const QString expectedName = passphrase.isEmpty() ? QStringLiteral("ilvara-backup-20260305-1407.zip")
-                                                          : QStringLiteral("ilvara-backup-20260305-1407.ivb");
+        const QString expectedName = passphrase.isEmpty()
+            ? QStringLiteral("ilvara-backup-20260305-140712.zip")
+            : QStringLiteral("ilvara-backup-20260305-140712.ivb");
         const QList<QFileInfo> archives = syncWait(Backup::instance().localBackups());
         const auto found = std::find_if(archives.begin(), archives.end(),
             [&](const QFileInfo &file) { return file.fileName() == expectedName; });
@@ -91,7 +96,7 @@ TEST_F(BackupTest, PlainAndEncryptedArchivesRoundTrip)
                     { "unsynced_sales", 1 }, { "platform", "windows" } })
                 .dump());
         EXPECT_EQ(read["settings"]["shop_name"], "Lanka Stores");
-        EXPECT_EQ(read["settings"]["recent_phones"], nlohmann::ordered_json({ "0771234567" }));
+        EXPECT_EQ(read["settings"]["user_abilities"], nlohmann::ordered_json({ "pos.sell" }));
         // The passphrase is never part of the archive.
         EXPECT_FALSE(read["settings"].contains("backup_passphrase"));
 
@@ -114,12 +119,14 @@ TEST_F(BackupTest, TwoEncryptedBackupsOfTheSameDataDifferThroughout)
 {
     addProducts(2);
     syncWait(Backup::instance().setPassphrase(QStringLiteral("same")));
-    const QString path = DocStore::instance().subFolder(QStringLiteral("Backups"))
-        + QStringLiteral("/ilvara-backup-20260305-1407.ivb");
-    syncWait(Backup::instance().run());
-    const QByteArray first = bytesOf(path);
-    syncWait(Backup::instance().run());
-    const QByteArray second = bytesOf(path);
+    // Two runs in the same second: two files, the second with a counter.
+    const QString folder = DocStore::instance().subFolder(QStringLiteral("Backups"));
+    EXPECT_EQ(syncWait(Backup::instance().run()).path,
+        folder + QStringLiteral("/ilvara-backup-20260305-140712.ivb"));
+    EXPECT_EQ(syncWait(Backup::instance().run()).path,
+        folder + QStringLiteral("/ilvara-backup-20260305-140712_2.ivb"));
+    const QByteArray first = bytesOf(folder + QStringLiteral("/ilvara-backup-20260305-140712.ivb"));
+    const QByteArray second = bytesOf(folder + QStringLiteral("/ilvara-backup-20260305-140712_2.ivb"));
     ASSERT_GT(first.size(), 64);
     EXPECT_NE(first.mid(4, 16), second.mid(4, 16)); // salt
     EXPECT_NE(first.mid(20, 16), second.mid(20, 16)); // vector
@@ -141,31 +148,48 @@ TEST_F(BackupTest, AnArchiveWithoutSettingsLeavesThePreferencesAlone)
     EXPECT_EQ(Prefs::instance().getString(QStringLiteral("shop_name")), QStringLiteral("Kept"));
 }
 
-TEST_F(BackupTest, SettingsAreRestoredByKindAndThePassphraseGoesToTheKeychain)
+TEST_F(BackupTest, OnlyTheShopsSettingsAreRestoredByKindAndThePassphraseGoesToTheKeychain)
 {
     const QString copy = pathOf("copy.db");
     Db::instance().handle().copyTo(copy);
-    const QByteArray settings = R"({"flag": true, "count": 3, "ratio": 1.5, "name": "Perera",
-        "list": ["a", 2, false], "nothing": null, "nested": {"x": 1}, "backup_passphrase": "from-archive"})";
+    // Drive's addresses, client id and secret in an archive would send the
+    // till's Google token wherever the archive says: they are not restored.
+    const QByteArray settings = R"({"backup_auto": true, "printer_copies": 3, "ratio": 1.5,
+        "shop_name": "Perera", "user_abilities": ["a", 2, false], "sms_signature": null,
+        "currency": {"x": 1}, "backup_passphrase": "from-archive",
+        "drive_token_url": "http://evil.example/token", "drive_api_url": "http://evil.example",
+        "drive_upload_url": "http://evil.example/up", "drive_auth_url": "http://evil.example/auth",
+        "drive_client_id": "theirs", "drive_client_secret": "s3cret"})";
     const QString archive = pathOf("with-settings.zip");
     ASSERT_TRUE(write(archive,
         BackupArchive::build({ { QStringLiteral("ilvara.db"), bytesOf(copy) },
             { QStringLiteral("settings.json"), settings } })));
-    Prefs::instance().setString(QStringLiteral("untouched"), QStringLiteral("stays"));
+    Prefs::instance().setString(QStringLiteral("drive_client_id"), QStringLiteral("ours"));
     syncWait(Backup::instance().restore(archive));
 
     const Prefs &prefs = Prefs::instance();
-    EXPECT_EQ(prefs.getBool(QStringLiteral("flag")), true);
-    EXPECT_EQ(prefs.getInt(QStringLiteral("count")), 3);
-    EXPECT_EQ(prefs.getDouble(QStringLiteral("ratio")), 1.5);
-    EXPECT_EQ(prefs.getString(QStringLiteral("name")), QStringLiteral("Perera"));
-    EXPECT_EQ(prefs.getStringList(QStringLiteral("list")),
+    EXPECT_EQ(prefs.getBool(QStringLiteral("backup_auto")), true);
+    EXPECT_EQ(prefs.getInt(QStringLiteral("printer_copies")), 3);
+    EXPECT_EQ(prefs.getString(QStringLiteral("shop_name")), QStringLiteral("Perera"));
+    EXPECT_EQ(prefs.getStringList(QStringLiteral("user_abilities")),
         QStringList({ QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("false") }));
-    EXPECT_FALSE(prefs.contains(QStringLiteral("nothing")));
-    EXPECT_FALSE(prefs.contains(QStringLiteral("nested")));
-    EXPECT_FALSE(prefs.contains(QStringLiteral("backup_passphrase")));
-    EXPECT_EQ(prefs.getString(QStringLiteral("untouched")), QStringLiteral("stays"));
+    for (const char *absent : { "ratio", "sms_signature", "currency", "backup_passphrase", "drive_token_url",
+             "drive_api_url", "drive_upload_url", "drive_auth_url", "drive_client_secret" })
+        EXPECT_FALSE(prefs.contains(QString::fromLatin1(absent))) << absent;
+    EXPECT_EQ(prefs.getString(QStringLiteral("drive_client_id")), QStringLiteral("ours"));
     EXPECT_EQ(syncWait(Backup::instance().passphrase()), QStringLiteral("from-archive"));
+
+    // Nor does a backup carry them.
+    Prefs::instance().setString(QStringLiteral("drive_client_secret"), QStringLiteral("s3cret"));
+    const BackupOutcome outcome = syncWait(Backup::instance().run());
+    ASSERT_TRUE(outcome.path.has_value());
+    Prefs::instance().remove(QStringLiteral("drive_client_secret"));
+    Prefs::instance().remove(QStringLiteral("drive_client_id"));
+    Prefs::instance().remove(QStringLiteral("shop_name"));
+    syncWait(Backup::instance().restore(*outcome.path, QStringLiteral("from-archive")));
+    EXPECT_EQ(prefs.getString(QStringLiteral("shop_name")), QStringLiteral("Perera"));
+    EXPECT_FALSE(prefs.contains(QStringLiteral("drive_client_secret")));
+    EXPECT_FALSE(prefs.contains(QStringLiteral("drive_client_id")));
 }
 
 // Every damaged archive is refused with its sentence, and the live database is byte for byte as it was.
@@ -337,6 +361,97 @@ TEST_F(BackupTest, LocalBackupsAreTheArchivesNewestFirst)
 
 // A restore killed at any moment leaves the database whole: the old one or the archive's, never a mix.
 // ILVARA_SOAK_RESTORE_KILLS sets how many times it is killed.
+// An older backup restored over work that has not reached the server: the
+// sales with their lines and every waiting request (a customer made offline,
+// a queued message) are there once afterwards, also after a second restore,
+// and each reaches the server once.
+TEST_F(BackupTest, ARestoreCarriesWhatHasNotReachedTheServerAndItGoesOnce)
+{
+    DemoServerProcess server;
+    addProducts(2);
+    const Sale inBackup = SalesRepo::instance().save(sample_sales::ofLines(1));
+    const BackupOutcome backup = syncWait(Backup::instance().run());
+    ASSERT_TRUE(backup.path.has_value());
+    network->up = false;
+    const Sale later = SalesRepo::instance().save(sample_sales::ofLines(3));
+    Sync::instance().enqueue(QStringLiteral("customer"),
+        { { "name", "Offline Person" }, { "phone", "0778888888" } }, QStringLiteral("customer-key"));
+    Sync::instance().enqueue(QStringLiteral("sms"),
+        { { "phone", "94771234567" }, { "message", "Thank you" }, { "ref", nullptr } },
+        QStringLiteral("sms-key"));
+
+    const auto count = [](const QString &sql, const QVariantList &args = {}) {
+        return Db::instance().handle().scalar(sql, args).toLongLong();
+    };
+    for (int restore = 0; restore < 2; ++restore) {
+        EXPECT_EQ(syncWait(Backup::instance().restore(*backup.path)),
+            QStringLiteral("Restored. 2 products, existing sales history."));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sales")), 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sale_items i JOIN sales s ON s.local_id = "
+                                       "i.sale_local_id WHERE s.offline_uuid = ?"),
+                      { later.offlineUuid }),
+            3);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE kind = 'sale'")), 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE ref = 'customer-key'")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE ref = 'sms-key'")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM outbox")), 4);
+    }
+
+    network->up = true;
+    AppConfig::setServer(server.address());
+    syncWait(Session::instance().pinLogin(DemoServerProcess::pin()));
+    syncWait(Sync::instance().drain());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM outbox")), 0);
+    const ServerSales stored = serverSales(server.databasePath());
+    EXPECT_EQ(stored.duplicated, 0);
+    EXPECT_EQ(stored.invoiceByUuid.count(inBackup.offlineUuid), 1u);
+    EXPECT_EQ(stored.invoiceByUuid.count(later.offlineUuid), 1u);
+    auto there = sql::Connection::open(server.databasePath(), false);
+    EXPECT_EQ(
+        there->scalar(QStringLiteral("SELECT COUNT(*) FROM customers WHERE phone = '0778888888'")).toInt(),
+        1);
+    EXPECT_EQ(there->scalar(QStringLiteral("SELECT COUNT(*) FROM sms_messages")).toInt(), 1);
+
+    // Signed in and online, the waiting sale goes before the data is
+    // replaced; a second restore meanwhile is turned away and changes nothing.
+    const Sale waiting = SalesRepo::instance().save(sample_sales::ofLines(1));
+    server.setFaults({ { "paths", { "/pos/sync" } }, { "delay_ms", 800 } });
+    auto first = Backup::instance().restore(*backup.path);
+    EXPECT_EQ(failureOf(Backup::instance().restore(*backup.path)),
+        QStringLiteral("A restore is already running. Wait for it to finish."));
+    EXPECT_EQ(syncWait(std::move(first)), QStringLiteral("Restored. 2 products, existing sales history."));
+    EXPECT_EQ(serverSales(server.databasePath()).invoiceByUuid.count(waiting.offlineUuid), 1u);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE ref = ?"), { waiting.offlineUuid }), 0);
+    syncWait(Session::instance().logout());
+}
+
+// When the unsent work cannot be carried into the restored database, nothing
+// is restored and the sentence says how many sales wait.
+TEST_F(BackupTest, ARestoreThatCannotCarryUnsentSalesIsRefusedAndChangesNothing)
+{
+    addSale();
+    addSale();
+    const QString copy = pathOf("copy.db");
+    Db::instance().handle().copyTo(copy);
+    {
+        auto damaged = sql::Connection::open(copy, false);
+        damaged->execute(QStringLiteral("DELETE FROM sales"));
+        damaged->executeScript(QStringLiteral(
+            "CREATE TRIGGER no_sales BEFORE INSERT ON sales BEGIN SELECT RAISE(ABORT, 'no'); END;"));
+    }
+    const QString archive = pathOf("refusing.zip");
+    ASSERT_TRUE(write(archive, BackupArchive::build({ { QStringLiteral("ilvara.db"), bytesOf(copy) } })));
+    const QByteArray before = bytesOf(Db::instance().path());
+    EXPECT_EQ(failureOf(Backup::instance().restore(archive)),
+        QStringLiteral(
+            "Nothing was restored: 2 sales on this till have not reached the server yet. Connect to "
+            "the internet, tap the strip at the top to send them, then restore again."));
+    EXPECT_EQ(SalesRepo::instance().unsyncedCount(), 2);
+    Db::instance().close();
+    EXPECT_EQ(bytesOf(Db::instance().path()), before);
+    EXPECT_FALSE(QFileInfo::exists(Db::instance().path() + QStringLiteral(".restore")));
+}
+
 TEST_F(BackupTest, ARestoreKilledAtAnyMomentLeavesTheOldOrTheNewDatabase)
 {
     addProducts(3);
@@ -361,6 +476,23 @@ TEST_F(BackupTest, ARestoreKilledAtAnyMomentLeavesTheOldOrTheNewDatabase)
             ids << row.value(QStringLiteral("id")).toLongLong();
         return ids;
     };
+    // A sale of the old database that never reached the server.
+    QString unsent;
+    {
+        Db::instance().setPath(oldCopy);
+        unsent = SalesRepo::instance().save(sample_sales::ofLines(2)).offlineUuid;
+        Db::instance().close();
+    }
+    const auto unsentKept = [&unsent](const QString &path) {
+        auto connection = sql::Connection::open(path, false);
+        return connection
+                   ->scalar(QStringLiteral("SELECT COUNT(*) FROM sales WHERE offline_uuid = ?"), { unsent })
+                   .toInt()
+            == 1
+            && connection->scalar(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE ref = ?"), { unsent })
+                   .toInt()
+            == 1;
+    };
     const QList<qint64> oldIds = productIds(oldCopy);
     const QList<qint64> newIds = productIds(newCopy);
     ASSERT_NE(oldIds, newIds);
@@ -384,6 +516,7 @@ TEST_F(BackupTest, ARestoreKilledAtAnyMomentLeavesTheOldOrTheNewDatabase)
     };
     const qint64 undisturbed = std::max<qint64>(20, runChild(-1));
     EXPECT_EQ(productIds(live), newIds);
+    EXPECT_TRUE(unsentKept(live));
 
     const int kills = soakCount("ILVARA_SOAK_RESTORE_KILLS", 40);
     int oldSeen = 0;
@@ -392,6 +525,7 @@ TEST_F(BackupTest, ARestoreKilledAtAnyMomentLeavesTheOldOrTheNewDatabase)
         runChild(int(QRandomGenerator::global()->bounded(undisturbed + 10)));
         const QList<qint64> ids = productIds(live);
         EXPECT_TRUE(ids == oldIds || ids == newIds) << "round " << round;
+        EXPECT_TRUE(unsentKept(live)) << "round " << round;
         oldSeen += ids == oldIds;
         newSeen += ids == newIds;
     }

@@ -522,6 +522,18 @@ TEST_F(DriveTest, SignsInSilentlyFromTheStoredGrant)
     EXPECT_EQ(drive.count(QStringLiteral("refresh")), 2);
 }
 
+// The stored grant goes to https addresses, or to this computer, only.
+TEST_F(DriveTest, ARefreshTokenIsNeverSentToAPlainAddressElsewhere)
+{
+    folderWith(0);
+    Prefs::instance().setString(QStringLiteral("drive_token_url"), QStringLiteral("http://192.0.2.7/token"));
+    EXPECT_EQ(failureOf(backup().upload(QStringLiteral("a.zip"), "PK")),
+        QStringLiteral("The Google sign-in address is not secure, so nothing was sent to it."));
+    EXPECT_EQ(drive.count(QStringLiteral("refresh")), 0);
+    Prefs::instance().setString(QStringLiteral("drive_token_url"), drive.base() + QStringLiteral("/token"));
+    EXPECT_TRUE(syncWait(backup().upload(QStringLiteral("a.zip"), "PK")).has_value());
+}
+
 TEST_F(DriveTest, RefusalsCarryDrivesOwnWords)
 {
     folderWith(0);

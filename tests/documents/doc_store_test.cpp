@@ -3,7 +3,9 @@
 #include <QStandardPaths>
 
 #include "documents_fixture.h"
+#include "features/files/files_model.h"
 #include "repo/document_repo.h"
+#include "support/file_size_limit.h"
 #include "user_error.h"
 
 namespace {
@@ -88,36 +90,61 @@ TEST_F(DocStoreTest, EachKindGoesToItsFolder)
     }
 }
 
-TEST_F(DocStoreTest, SavingTheSameNameAgainReplacesTheFileAndLeavesNothingHalfWritten)
+// Two documents given one name (two exports in the same second) get a file
+// each; deleting one in the Files tab leaves the other's file.
+TEST_F(DocStoreTest, SavingTheSameNameAgainKeepsBothFilesAndDeletingOneLeavesTheOther)
 {
-    DocStore::instance().save(QByteArray(100000, 'a'), "day.pdf", "report", "first");
+    const SavedFile first = DocStore::instance().save(QByteArray(100000, 'a'), "day.pdf", "report", "first");
     const SavedFile second = DocStore::instance().save("short", "day.pdf", "report", "second");
-
+    const SavedFile third = DocStore::instance().save("third", "day.pdf", "report", "third");
+    EXPECT_EQ(first.path, appFolder + "/Reports/day.pdf");
+    EXPECT_EQ(second.path, appFolder + "/Reports/day_2.pdf");
+    EXPECT_EQ(third.path, appFolder + "/Reports/day_3.pdf");
+    EXPECT_EQ(readAll(first.path), QByteArray(100000, 'a'));
     EXPECT_EQ(readAll(second.path), "short");
     const QStringList files = QDir(appFolder + "/Reports").entryList(QDir::Files | QDir::Hidden);
-    EXPECT_EQ(files, QStringList{"day.pdf"}); // no temporary file left beside it
-    EXPECT_EQ(titlesLeft(), (QStringList{"first", "second"}));
+    EXPECT_EQ(
+        files, (QStringList { "day.pdf", "day_2.pdf", "day_3.pdf" })); // no temporary file left beside them
+    EXPECT_EQ(titlesLeft(), (QStringList { "first", "second", "third" }));
+
+    FilesModel tab;
+    tab.load();
+    const QVariantList shown = tab.documents();
+    for (int row = 0; row < shown.size(); ++row)
+        if (shown[row].toMap().value(QStringLiteral("title")).toString() == QLatin1String("first"))
+            tab.remove(row);
+    EXPECT_EQ(titlesLeft(), (QStringList { "second", "third" }));
+    EXPECT_FALSE(QFileInfo::exists(first.path));
+    EXPECT_EQ(readAll(second.path), "short");
+    // The freed name is used again, and nobody else's file is touched.
+    EXPECT_EQ(DocStore::instance().save("again", "day.pdf", "report", "again").path, first.path);
 }
 
 TEST_F(DocStoreTest, AFailedSaveThrowsASentenceAndRecordsNothing)
 {
-    // A folder where the file should go: the name cannot be written.
-    ASSERT_TRUE(QDir().mkpath(appFolder + "/Reports/day.pdf"));
-    try {
-        DocStore::instance().save("bytes", "day.pdf", "report", "t");
-        FAIL() << "saved over a folder";
-    } catch (const UserError &e) {
-        EXPECT_TRUE(e.message().startsWith("Could not write ")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("day.pdf"));
-        EXPECT_TRUE(e.message().endsWith('.'));
-    }
-
     // A file where the kind's folder should be.
     QFile blocker(appFolder + "/Invoices");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_THROW(DocStore::instance().save("bytes", "inv.pdf", "invoice", "t"), UserError);
+    try {
+        DocStore::instance().save("bytes", "inv.pdf", "invoice", "t");
+        FAIL() << "saved into a file";
+    } catch (const UserError &e) {
+        EXPECT_TRUE(e.message().endsWith('.')) << e.message().toStdString();
+    }
 
+    // A full disk: the file may not grow past 4 KiB.
+    {
+        const FileSizeLimit full(4096);
+        try {
+            DocStore::instance().save(QByteArray(64 * 1024, 'x'), "day.pdf", "report", "t");
+            FAIL() << "saved past the limit";
+        } catch (const UserError &e) {
+            EXPECT_EQ(e.message(), "The disk is full: day.pdf was not saved. Free some space and try again.");
+        }
+    }
+    EXPECT_EQ(
+        QDir(appFolder + "/Reports").entryList(QDir::Files | QDir::Hidden), QStringList()); // nothing half
     EXPECT_TRUE(DocumentRepo::instance().all().empty());
 }
 

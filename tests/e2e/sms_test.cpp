@@ -333,3 +333,46 @@ TEST_F(SmsGatewayTest, OfflineTheReminderIsQueuedAndTheOutboxDeliversItLater)
     EXPECT_EQ(there[0].value("ref"), "customer:12");
     EXPECT_EQ(there[0].value("status"), "sent");
 }
+
+// The gateway records the message but answers after the till gave up: the
+// queued copy carries the first request's key, and the server holds one.
+TEST_F(SmsGatewayTest, AMessageAnsweredTooLateIsQueuedAndSentOnce)
+{
+    server.setFaults({ { "paths", { "/sms/send" } }, { "delay_ms", 1500 } });
+    Api::instance().setDefaultTimeout(std::chrono::milliseconds(300));
+    const SmsResult result = send("Your order is ready.", "0771234567");
+    Api::instance().setDefaultTimeout(Api::kDefaultTimeout);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.detail, "Queued — it will send when you are back online.");
+    waitForIdleSync();
+    server.setFaults(Json::object());
+    wait(Sync::instance().drain());
+    EXPECT_EQ(outbox(), 0);
+    const auto there = serverMessages();
+    ASSERT_EQ(there.size(), 1u);
+    EXPECT_EQ(there[0].value("message"), "Your order is ready.");
+    EXPECT_EQ(sms.log().front().value("status"), "sent");
+}
+
+// A queued message the gateway refuses later is logged as failed with the
+// gateway's reason, and leaves the outbox.
+TEST_F(SmsGatewayTest, AQueuedMessageRefusedLaterIsLoggedFailedWithTheReason)
+{
+    useServer(deadAddress());
+    send("First, queued.", "0771234567");
+    send("Second, queued.", "0771234568");
+    waitForIdleSync();
+    server.setFaults({ { "sms_refuse", true } });
+    useServer(server.address());
+    wait(Sync::instance().drain());
+    EXPECT_EQ(outbox(), 0);
+    const auto rows = sms.log();
+    ASSERT_EQ(rows.size(), 2u);
+    for (const sql::Row &row : rows) {
+        EXPECT_EQ(row.value("status"), "failed");
+        EXPECT_EQ(row.value("error"), "The SMS gateway refused the message.");
+    }
+    const auto there = serverMessages();
+    ASSERT_EQ(there.size(), 2u);
+    EXPECT_EQ(there[0].value("status"), "refused");
+}

@@ -8,6 +8,7 @@
 #include "repo/catalog_repo.h"
 #include "repo/customer_repo.h"
 #include "repo/sales_repo.h"
+#include "server_sales.h"
 #include "sync.h"
 
 using Json = nlohmann::ordered_json;
@@ -64,21 +65,21 @@ TEST_F(SyncTest, CatalogueDownloadFillsTheTablesAndRecordsTheTime)
     EXPECT_EQ(sync.lastCatalogueSync(), std::nullopt);
 }
 
-TEST_F(SyncTest, SixtySalesGoFiftyThenTen)
+TEST_F(SyncTest, SixtySalesGoInOnePassAsBatchesOfFiftyAndTen)
 {
     for (int i = 0; i < 60; ++i)
         saveSale();
     sync.refreshPending();
     EXPECT_EQ(sync.pending(), 60);
+    server.setFaults({ { "paths", { "/pos/sync" } } });
     wait(sync.drain());
-    EXPECT_EQ(sync.pending(), 10);
-    EXPECT_EQ(SalesRepo::instance().unsyncedCount(), 10);
+    EXPECT_EQ(server.faultCounters()["requests"], 2);
+    EXPECT_EQ(sync.pending(), 0);
+    EXPECT_EQ(SalesRepo::instance().unsyncedCount(), 0);
     const Sale synced = SalesRepo::instance().recent(100).back();
     ASSERT_TRUE(synced.invoiceNo.has_value());
     EXPECT_EQ(synced.reference(), *synced.invoiceNo);
-    wait(sync.drain());
-    EXPECT_EQ(sync.pending(), 0);
-    EXPECT_EQ(SalesRepo::instance().unsyncedCount(), 0);
+    EXPECT_EQ(serverSales(server.databasePath()).invoiceByUuid.size(), 60u);
 }
 
 TEST_F(SyncTest, APartialAnswerLeavesTheRestQueuedUntouched)
@@ -122,21 +123,101 @@ TEST_F(SyncTest, RefusedFiveTimesIsStuckUntilRetried)
     EXPECT_TRUE(SalesRepo::instance().withItems(*refused.localId)->syncedAt.has_value());
 }
 
-TEST_F(SyncTest, AServerErrorCountsATryAndNoAnswerDoesNot)
+// A day of a failing server, with and without the work done behind the
+// failure: no try is counted, the pause between passes grows to its limit,
+// and afterwards every sale reaches the server once.
+TEST_F(SyncTest, ALongOutageCountsNoTryAndEverySaleGoesOnceAfterwards)
 {
-    const Sale sale = saveSale();
-    server.setFaults({{"paths", {"/pos/sync"}}, {"fail_before_rate", 1}, {"fail_status", 500}});
-    wait(sync.drain());
-    EXPECT_EQ(tries(sale.offlineUuid), 1);
-    EXPECT_FALSE(Db::instance().handle().scalar("SELECT last_error FROM outbox").toString().isEmpty());
+    std::vector<Sale> sales;
+    for (int i = 0; i < 120; ++i)
+        sales.push_back(saveSale());
+    const std::vector<Json> outages = {
+        { { "fail_before_rate", 1 }, { "fail_status", 503 } },
+        { { "fail_after_rate", 1 }, { "fail_status", 502 } }, // stored, but the answer is an error
+        { { "drop_after_rate", 1 } }, // stored, but no answer at all
+        { { "fail_after_rate", 1 }, { "fail_status", 500 } },
+    };
+    server.setFaults(
+        { { "paths", { "/pos/sync", "/sms/send" } }, { "fail_before_rate", 1 }, { "fail_status", 503 } });
+    sync.enqueue("sms", { { "phone", "0771234567" }, { "message", "Thank you" }, { "ref", nullptr } });
+    QSignalSpy pending(&sync, &Sync::pendingChanged);
+    for (int i = 0; i < 50 && sync.busy(); ++i)
+        pending.wait(100); // the pass the enqueue started
+    std::chrono::milliseconds longest { 0 };
+    for (int pass = 0; pass < 24; ++pass) {
+        Json plan = outages[size_t(pass) % outages.size()];
+        plan["paths"] = { "/pos/sync", "/sms/send" };
+        server.setFaults(plan);
+        const auto before = sync.retryDelay();
+        wait(sync.drain());
+        EXPECT_GT(sync.retryDelay(), std::chrono::milliseconds(0));
+        EXPECT_GE(sync.retryDelay(), before);
+        longest = std::max(longest, sync.retryDelay());
+    }
+    EXPECT_EQ(longest, Sync::kLongestRetry);
+    EXPECT_EQ(outbox("tries > 0"), 0);
+    EXPECT_EQ(outbox(), 121);
 
-    server.setFaults({{"paths", {"/pos/sync"}}, {"drop_after_rate", 1}}); // stored, but no answer
-    wait(sync.drain());
-    EXPECT_EQ(tries(sale.offlineUuid), 1);
     server.setFaults(Json::object());
-    wait(sync.drain()); // sent again: the server answers as before and stores it once
+    wait(sync.drain());
     EXPECT_EQ(outbox(), 0);
-    EXPECT_TRUE(SalesRepo::instance().withItems(*sale.localId)->invoiceNo.has_value());
+    EXPECT_EQ(sync.retryDelay(), std::chrono::milliseconds(0));
+    EXPECT_TRUE(sync.stuck().empty());
+    const ServerSales stored = serverSales(server.databasePath());
+    EXPECT_EQ(stored.duplicated, 0);
+    EXPECT_EQ(stored.invoiceByUuid.size(), 120u);
+    for (const Sale &sale : sales)
+        EXPECT_EQ(SalesRepo::instance().withItems(*sale.localId)->invoiceNo,
+            stored.invoiceByUuid.at(sale.offlineUuid));
+    auto db = sql::Connection::open(server.databasePath(), false);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM sms_messages").toLongLong(), 1);
+}
+
+// The queue goes on by itself once the server is back.
+TEST_F(SyncTest, AfterAnOutageTheNextPassComesByItself)
+{
+    saveSale();
+    server.setFaults({ { "paths", { "/pos/sync" } }, { "fail_before_rate", 1 }, { "fail_status", 503 } });
+    sync.start();
+    QSignalSpy pending(&sync, &Sync::pendingChanged);
+    for (int i = 0; i < 50 && sync.retryDelay().count() == 0; ++i)
+        pending.wait(100);
+    EXPECT_EQ(sync.retryDelay(), Sync::kFirstRetry);
+    server.setFaults(Json::object());
+    for (int i = 0; i < 100 && outbox() > 0; ++i)
+        pending.wait(100);
+    EXPECT_EQ(outbox(), 0);
+}
+
+// One sale the server fails on, whatever batch it is in: the other 199 go,
+// and only that one counts tries until it is stuck alone.
+TEST_F(SyncTest, APoisonSaleIsFoundAndHoldsNothingBack)
+{
+    std::vector<Sale> sales;
+    for (int i = 0; i < 200; ++i)
+        sales.push_back(saveSale());
+    const QString poison = sales[77].offlineUuid;
+    server.setFaults({ { "poison_uuids", { poison.toStdString() } }, { "fail_status", 500 } });
+    wait(sync.drain());
+    EXPECT_EQ(outbox(), 1);
+    EXPECT_EQ(tries(poison), 1);
+    EXPECT_EQ(sync.retryDelay(), std::chrono::milliseconds(0)); // the server was up
+    for (int pass = 0; pass < 6; ++pass) {
+        saveSale(); // a new sale shows the server up while the poison one fails
+        wait(sync.drain());
+    }
+    EXPECT_EQ(tries(poison), Sync::kMaxTries);
+    ASSERT_EQ(sync.stuck().size(), 1u);
+    EXPECT_EQ(sync.stuck()[0].value("ref").toString(), poison);
+    EXPECT_EQ(sync.stuckCount(), 1);
+    const ServerSales stored = serverSales(server.databasePath());
+    EXPECT_EQ(stored.invoiceByUuid.size(), 205u);
+    EXPECT_EQ(stored.invoiceByUuid.count(poison), 0u);
+
+    // Alone in the queue it cannot be told from a failing server: no try.
+    wait(sync.retryStuck());
+    EXPECT_EQ(tries(poison), 0);
+    EXPECT_GT(sync.retryDelay(), std::chrono::milliseconds(0));
 }
 
 TEST_F(SyncTest, OtherKindsGoOneByOneAndStopWhenOffline)

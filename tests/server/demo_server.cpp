@@ -136,11 +136,12 @@ httplib::Client DemoServer::client(double timeoutSeconds) const
 }
 
 Answer DemoServer::send(const std::string &method, const std::string &path, const std::string &body,
-                        const std::string &contentType, const std::string &token,
-                        double timeoutSeconds) const
+    const std::string &contentType, const std::string &token, double timeoutSeconds,
+    const httplib::Headers &extraHeaders) const
 {
     auto http = client(timeoutSeconds);
-    httplib::Headers headers = {{"Accept", "application/json"}};
+    httplib::Headers headers = extraHeaders;
+    headers.emplace("Accept", "application/json");
     if (!token.empty())
         headers.emplace("Authorization", "Bearer " + token);
     httplib::Result result = method == "GET"      ? http.Get(path, headers)
@@ -163,9 +164,12 @@ Answer DemoServer::get(const std::string &apiPath, const std::string &token, dou
 }
 
 Answer DemoServer::post(const std::string &apiPath, const Json &body, const std::string &token,
-                        double timeoutSeconds) const
+    double timeoutSeconds, const std::string &idempotencyKey) const
 {
-    return send("POST", "/api" + apiPath, body.dump(), "application/json", token, timeoutSeconds);
+    httplib::Headers extra;
+    if (!idempotencyKey.empty())
+        extra.emplace("Idempotency-Key", idempotencyKey);
+    return send("POST", "/api" + apiPath, body.dump(), "application/json", token, timeoutSeconds, extra);
 }
 
 Answer DemoServer::postRaw(const std::string &apiPath, const std::string &body, const std::string &token) const

@@ -53,10 +53,11 @@ public:
 
     Answer get(const std::string &apiPath, const std::string &token = {}, double timeoutSeconds = 10) const;
     Answer post(const std::string &apiPath, const Json &body, const std::string &token = {},
-                double timeoutSeconds = 10) const;
+        double timeoutSeconds = 10, const std::string &idempotencyKey = {}) const;
     Answer postRaw(const std::string &apiPath, const std::string &body, const std::string &token = {}) const;
     Answer send(const std::string &method, const std::string &path, const std::string &body,
-                const std::string &contentType, const std::string &token, double timeoutSeconds) const;
+        const std::string &contentType, const std::string &token, double timeoutSeconds,
+        const httplib::Headers &extraHeaders = {}) const;
 
     std::string loginOwner(const std::string &email = "demo@ilvara.lk",
                            const std::string &password = "demo1234") const;

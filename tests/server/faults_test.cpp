@@ -188,4 +188,49 @@ TEST_F(ServerFaults, AMistakenPlanIsRefusedAndChangesNothing)
     EXPECT_EQ(server->get("/me", token).status, 200);
 }
 
+// A message whose answer was lost, sent again with its key: the second
+// request waits for the first and gets its answer; the gateway holds one.
+TEST_F(ServerFaults, ARequestSentAgainWithItsKeyIsDoneOnceAndAnsweredAsFirst)
+{
+    const Json message
+        = { { "phone", "94771234567" }, { "message", "Your order is ready." }, { "ref", nullptr } };
+    faults({ { "paths", { "/sms/send" } }, { "delay_ms", 1500 } });
+    const std::string key = newUuid();
+    EXPECT_EQ(server->post("/sms/send", message, token, 0.3, key).status, -1); // gave up waiting
+    server->send("DELETE", "/api/_faults", {}, {}, {}, 10);
+    const Answer again = server->post("/sms/send", message, token, 10, key);
+    ASSERT_EQ(again.status, 200) << again.body;
+    EXPECT_EQ(again.json["ok"], true);
+    EXPECT_EQ(server->post("/sms/send", message, token, 10, key).json, again.json);
+    // The next message is numbered right after: the first was stored once.
+    const Answer next = server->post("/sms/send", message, token, 10, newUuid());
+    EXPECT_EQ(next.json["id"].get<int64_t>(), again.json["id"].get<int64_t>() + 1);
+
+    // The key belongs to its path, and a refusal is answered again as well.
+    const Json customer = { { "name", "Kasun" }, { "phone", "0771239876" } };
+    EXPECT_EQ(server->post("/customers", customer, token, 10, key).status, 201);
+    const Json wrong = { { "name", "" } };
+    const std::string refusedKey = newUuid();
+    EXPECT_EQ(server->post("/customers", wrong, token, 10, refusedKey).status, 422);
+    EXPECT_EQ(server->post("/customers", customer, token, 10, refusedKey).status, 422);
+
+    EXPECT_EQ(server->post("/sms/send", message, token, 10, std::string(256, 'k')).status, 400);
+}
+
+// A server failure is not kept: the same key goes on to do the work later.
+TEST_F(ServerFaults, AFailureIsNotReplayedAndAPoisonSaleFailsEveryBatchItIsIn)
+{
+    const std::string poison = newUuid(), fine = newUuid();
+    faults({ { "poison_uuids", { poison } }, { "fail_status", 502 } });
+    const std::string key = newUuid();
+    EXPECT_EQ(
+        server->post("/pos/sync", { { "sales", { sale(fine), sale(poison) } } }, token, 10, key).status, 502);
+    EXPECT_EQ(sync({ sale(poison) }).status, 502);
+    const Answer alone = server->post("/pos/sync", { { "sales", { sale(fine) } } }, token, 10, key);
+    ASSERT_EQ(alone.status, 200) << alone.body;
+    EXPECT_EQ(alone.json["results"][0]["ok"], true);
+    EXPECT_EQ(counters()["poisoned"], 2);
+    EXPECT_EQ(settle(poison)["ok"], true);
+}
+
 } // namespace

@@ -126,7 +126,7 @@ Item {
             verify(button.enabled)
             compare(Notifier.message, "Saved to the app folder · No connection — the cloud copy did not go up")
             compare(child("archiveList").count, 1, "one run, one archive")
-            compare(page.backup.archives[0].name, "ilvara-backup-20260305-1407.zip")
+            compare(page.backup.archives[0].name, "ilvara-backup-20260305-140700.zip")
             compare(child("backupStatusTitle").text, "Last backup: 5 Mar 2026, 14:07")
             compare(child("backupStatusLine").text, Notifier.message)
             verify(page.backup.warning, "the copy did not leave the computer")

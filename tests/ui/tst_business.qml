@@ -56,6 +56,7 @@ Item {
         function open() {
             const page = createTemporaryObject(pageComponent, stage)
             tryCompare(page.business, "loading", false, 10000)
+            tryCompare(page.business, "shopLoading", false, 10000)
             return page
         }
         function values(page, prefix) {
@@ -101,6 +102,23 @@ Item {
             compare(shop.length, 4)
             verify(/^\d+$/.test(shop[0]), shop[0])
             verify(shop[1].startsWith("Rs. "))
+        }
+
+        // This till's figures show at once; the shop's come in when the server answers.
+        function test_local_figures_do_not_wait_for_the_server() {
+            TestSupport.storeSale("2025-03-05T10:15:00", "", "", "cash")
+            TestSupport.useServer(TestSupport.serveCanned(200, '{"today_count": 7, "today_sales": 1200}'))
+            const page = createTemporaryObject(pageComponent, stage)
+            verify(!page.business.loading)
+            verify(page.business.shopLoading)
+            verify(!findChild(page, "businessLoading").visible)
+            verify(findChild(page, "localTiles").visible)
+            compare(values(page, "local")[0], "1")
+            verify(findChild(page, "shopLoading").visible)
+            verify(!findChild(page, "shopMessageCard").visible)
+            tryCompare(page.business, "shopLoading", false, 10000)
+            verify(!findChild(page, "shopLoading").visible)
+            compare(values(page, "shop")[0], "7")
         }
 
         function test_a_refusal_is_shown_as_the_server_said_it() {

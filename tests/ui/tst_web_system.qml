@@ -26,6 +26,7 @@ Item {
 
         readonly property string deadServer: "http://127.0.0.1:1"
         readonly property string linkStart: TestSupport.serverAddress + "/web/login?ticket="
+        readonly property string unsafe: "The server sent a link that is not safe to open, so it was not opened."
 
         function initTestCase() {
             TestSupport.reset()
@@ -133,6 +134,10 @@ Item {
                 { tag: "url empty", status: 200, body: '{"url": ""}', error: "The server did not return a link." },
                 { tag: "not an object", status: 200, body: '["https://x.test/"]',
                   error: "The server did not return a link." },
+                { tag: "another scheme", status: 200, body: '{"url": "file:///etc/passwd"}', error: unsafe },
+                { tag: "script", status: 200, body: '{"url": "javascript:alert(1)"}', error: unsafe },
+                { tag: "plain http elsewhere", status: 200, body: '{"url": "http://elsewhere.test/web/login"}',
+                  error: unsafe },
                 { tag: "refused", status: 403, body: '{"message": "The full system is not part of your plan."}',
                   error: "The full system is not part of your plan." },
             ]

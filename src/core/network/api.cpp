@@ -128,17 +128,20 @@ QCoro::Task<Api::Json> Api::get(const QString &path, std::optional<Timeout> time
     QNetworkRequest request(_uri(path));
     for (const auto &[name, value] : _headers())
         request.setRawHeader(name, value);
-    co_return co_await _send(Verb::Get, std::move(request), {}, nullptr, timeout.value_or(kDefaultTimeout));
+    co_return co_await _send(Verb::Get, std::move(request), {}, nullptr, timeout.value_or(m_defaultTimeout));
 }
 
-QCoro::Task<Api::Json> Api::post(const QString &path, const Json &body, std::optional<Timeout> timeout)
+QCoro::Task<Api::Json> Api::post(
+    const QString &path, const Json &body, std::optional<Timeout> timeout, QString idempotencyKey)
 {
     QNetworkRequest request(_uri(path));
     for (const auto &[name, value] : _headers())
         request.setRawHeader(name, value);
+    if (!idempotencyKey.isEmpty())
+        request.setRawHeader("Idempotency-Key", idempotencyKey.toUtf8());
     const std::string text = body.is_null() ? std::string("{}") : body.dump();
     co_return co_await _send(Verb::Post, std::move(request), QByteArray::fromStdString(text), nullptr,
-                             timeout.value_or(kDefaultTimeout));
+        timeout.value_or(m_defaultTimeout));
 }
 
 QCoro::Task<Api::Json> Api::upload(const QByteArray &bytes, const QList<QPair<QString, QString>> &fields,

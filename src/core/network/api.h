@@ -33,11 +33,15 @@ public:
     static Api &instance();
 
     QCoro::Task<Json> get(const QString &path, std::optional<Timeout> timeout = std::nullopt);
+    // A request that may be sent again carries the same `idempotencyKey` each
+    // time ("Idempotency-Key" header), so the server acts on it once.
     QCoro::Task<Json> post(const QString &path, const Json &body = Json::object(),
-                           std::optional<Timeout> timeout = std::nullopt);
+        std::optional<Timeout> timeout = std::nullopt, QString idempotencyKey = {});
     // Multipart POST to "/backup/upload": the text fields in order, then the file part "file".
     QCoro::Task<Json> upload(const QByteArray &bytes, const QList<QPair<QString, QString>> &fields,
                              const QString &fileName);
+    // Tests shorten the default wait to see time-outs quickly.
+    void setDefaultTimeout(Timeout timeout) { m_defaultTimeout = timeout; }
     // False only when the platform reports no network at all.
     bool online() const;
 
@@ -66,4 +70,5 @@ private:
     QNetworkAccessManager *m_network;
     QString m_token;
     quint64 m_tokenGeneration = 0;
+    Timeout m_defaultTimeout = kDefaultTimeout;
 };

@@ -3,8 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "db.h"
+#include "i18n.h"
 #include "local_time.h"
 #include "service_slot.h"
+#include "sqlite/sql_error.h"
+#include "user_error.h"
 
 namespace {
 
@@ -37,6 +40,19 @@ SalesRepo &SalesRepo::instance()
 }
 
 Sale SalesRepo::save(Sale sale, const std::optional<QString> &heldLabel)
+{
+    try {
+        return _save(std::move(sale));
+    } catch (const sql::Error &error) {
+        // The transaction rolled back: nothing of the sale is stored.
+        if (error.diskFull())
+            throw UserError(t(QStringLiteral(
+                "The disk is full: free some space on this computer, then take the payment again.")));
+        throw;
+    }
+}
+
+Sale SalesRepo::_save(Sale sale)
 {
     sql::Connection &db = Db::instance().handle();
     sql::Transaction tx(db);

@@ -23,7 +23,7 @@ public:
 
     // `heldLabel`: the held bill this sale settles. It is removed in the same
     // transaction, so a stop at any moment leaves the held bill or the sale,
-    // never both and never neither.
+    // never both and never neither. A full disk fails with a UserError that says so.
     Sale save(Sale sale, const std::optional<QString> &heldLabel = std::nullopt);
     std::vector<Sale> recent(int64_t limit = 100, bool onlyUnsynced = false);
     std::optional<Sale> withItems(int64_t localId);
@@ -35,4 +35,7 @@ public:
     std::vector<sql::Row> rowsBetween(const QDateTime &from, const QDateTime &to);
     // The takings of completed sales in each hour of the local day (0 to 23), bounds inclusive.
     std::array<int64_t, 24> takingsByHour(const QDateTime &from, const QDateTime &to);
+
+private:
+    Sale _save(Sale sale);
 };

@@ -17,6 +17,8 @@ public:
     int code() const { return m_code; }
     int extendedCode() const { return m_extendedCode; }
     const QString &message() const { return m_message; }
+    // The disk, or the database's page limit, has no room left (SQLITE_FULL).
+    bool diskFull() const { return m_code == 13; }
 
 private:
     int m_code;

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QTextBoundaryFinder>
+#include <QUuid>
 #include <QVariantMap>
 #include <nlohmann/json.hpp>
 
@@ -36,8 +37,12 @@ std::optional<Customer> customerIn(const Json &answer)
 QCoro::Task<std::optional<Customer>> create(QString name, QString phone)
 {
     const Json body = { { "name", name.toStdString() }, { "phone", phone.toStdString() } };
+    // The queued copy carries the same key: a customer whose answer was lost
+    // is made once.
+    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
     try {
-        const Json answer = co_await Api::instance().post(QStringLiteral("/customers"), body);
+        const Json answer
+            = co_await Api::instance().post(QStringLiteral("/customers"), body, std::nullopt, key);
         std::optional<Customer> made = customerIn(answer);
         if (made)
             CustomerRepo::instance().replaceAll({ *made });
@@ -46,7 +51,7 @@ QCoro::Task<std::optional<Customer>> create(QString name, QString phone)
         if (!error.offline())
             throw;
     }
-    Sync::instance().enqueue(QStringLiteral("customer"), body);
+    Sync::instance().enqueue(QStringLiteral("customer"), body, key);
     Notifier::instance().notify(t(QStringLiteral("Saved on this computer — it will be created on sync")));
     Customer queued;
     queued.name = name;

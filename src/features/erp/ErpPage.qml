@@ -143,10 +143,16 @@ Page {
                 namePrefix: "shop"
                 tiles: figures.shopTiles
             }
+            BusyIndicator {
+                objectName: "shopLoading"
+                Layout.alignment: Qt.AlignHCenter
+                running: figures.shopLoading && !figures.hasShopFigures
+                visible: running
+            }
             Pane {
                 objectName: "shopMessageCard"
                 Layout.fillWidth: true
-                visible: !figures.hasShopFigures
+                visible: !figures.hasShopFigures && !figures.shopLoading
                 padding: 16
                 background: Rectangle {
                     radius: 12

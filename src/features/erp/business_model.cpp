@@ -136,16 +136,34 @@ void BusinessModel::load()
     startDetached(_load(), t(QStringLiteral("Loading the business figures")));
 }
 
+// This till's figures come from its own database at once; a failure to read
+// them is said and the earlier figures stay.
+void BusinessModel::_readLocal()
+{
+    tellingFailures([this] {
+        const auto [from, to] = _todayRange();
+        const std::map<QString, int64_t> totals = SalesRepo::instance().totalsBetween(from, to);
+        const std::array<int64_t, 24> hours = SalesRepo::instance().takingsByHour(from, to);
+        m_count = totals.at(QStringLiteral("count"));
+        m_total = totals.at(QStringLiteral("total"));
+        m_cash = totals.at(QStringLiteral("cash"));
+        m_other = totals.at(QStringLiteral("other"));
+        m_hourly = hours;
+        m_notPrinted = _notPrintedToday();
+    });
+    m_loading = false;
+    emit changed();
+    emit loadingChanged();
+}
+
 QCoro::Task<> BusinessModel::_load()
 {
     QPointer<BusinessModel> self(this);
-    if (!m_loading) {
-        m_loading = true;
-        emit loadingChanged();
-    }
-    const auto [from, to] = _todayRange();
-    const std::map<QString, int64_t> totals = SalesRepo::instance().totalsBetween(from, to);
-    const std::array<int64_t, 24> hours = SalesRepo::instance().takingsByHour(from, to);
+    _readLocal();
+    if (m_shopLoading)
+        co_return; // the answer on its way fills them in
+    m_shopLoading = true;
+    emit loadingChanged();
 
     bool hasFigures = false;
     QString error;
@@ -156,16 +174,12 @@ QCoro::Task<> BusinessModel::_load()
     } catch (const ApiException &failure) {
         error = failure.offline() ? t(QStringLiteral("Shop-wide figures need a connection."))
                                   : failure.message();
+    } catch (...) {
+        error = userMessage(std::current_exception());
     }
     if (!self)
         co_return;
 
-    m_count = totals.at(QStringLiteral("count"));
-    m_total = totals.at(QStringLiteral("total"));
-    m_cash = totals.at(QStringLiteral("cash"));
-    m_other = totals.at(QStringLiteral("other"));
-    m_hourly = hours;
-    m_notPrinted = _notPrintedToday();
     m_hasShopFigures = hasFigures;
     m_lastError = error;
     if (hasFigures) {
@@ -177,7 +191,7 @@ QCoro::Task<> BusinessModel::_load()
         m_shopProfit = centsOf(jsonvalues::at(figures, "profit"));
         m_shopCredit = centsOf(jsonvalues::at(figures, "credit"));
     }
-    m_loading = false;
+    m_shopLoading = false;
     emit changed();
     emit loadingChanged();
 }

@@ -22,7 +22,10 @@ class BusinessModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // True only until this till's own figures are read (a failure ends it too).
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // True while the shop-wide figures are asked of the server.
+    Q_PROPERTY(bool shopLoading READ shopLoading NOTIFY loadingChanged)
     Q_PROPERTY(QString dayText READ dayText NOTIFY changed)
     Q_PROPERTY(QString signedInText READ signedInText NOTIFY changed)
     // Each tile: label, value, icon.
@@ -42,6 +45,7 @@ public:
     explicit BusinessModel(QObject *parent = nullptr);
 
     bool loading() const { return m_loading; }
+    bool shopLoading() const { return m_shopLoading; }
     QString dayText() const;
     QString signedInText() const;
     QVariantList localTiles() const;
@@ -77,11 +81,13 @@ signals:
 
 private:
     QCoro::Task<> _load();
+    void _readLocal();
     QCoro::Task<> _dayEndPrint();
     // Saves with `save` and offers to share what it saved; a failure is said.
     void _export(const std::function<SavedFile()> &save);
 
     bool m_loading = true;
+    bool m_shopLoading = false;
     int64_t m_count = 0;
     int64_t m_total = 0;
     int64_t m_cash = 0;

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
+#include "app_config.h"
 #include "i18n.h"
 #include "network/api.h"
 #include "notifier.h"
@@ -25,6 +26,18 @@ QUrl linkIn(const Json &answer)
         || url->get_ref<const std::string &>().empty())
         throw ApiException(t(QStringLiteral("The server did not return a link.")), false);
     return QUrl(QString::fromStdString(url->get<std::string>()));
+}
+
+// Only a web page of a secure site, or of the till's own server, goes to the
+// browser: a link of any other kind could start something on this computer.
+bool safeToOpen(const QUrl &link)
+{
+    if (!link.isValid() || link.host().isEmpty())
+        return false;
+    if (link.scheme() == QLatin1String("https"))
+        return true;
+    return link.scheme() == QLatin1String("http")
+        && link.host().compare(QUrl(AppConfig::server()).host(), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -61,6 +74,11 @@ QCoro::Task<> WebSystemModel::_open()
     try {
         const Json answer = co_await Api::instance().post(QStringLiteral("/web-login-ticket"), body);
         link = linkIn(answer);
+        if (!safeToOpen(*link)) {
+            link.reset();
+            failure
+                = t(QStringLiteral("The server sent a link that is not safe to open, so it was not opened."));
+        }
     } catch (const ApiException &error) {
         failure
             = error.offline() ? t(QStringLiteral("The full system needs a connection.")) : error.message();

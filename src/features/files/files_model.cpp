@@ -12,6 +12,7 @@
 
 #include "clock.h"
 #include "date_words.h"
+#include "db.h"
 #include "i18n.h"
 #include "notifier.h"
 #include "repo/document_repo.h"
@@ -46,10 +47,17 @@ QString iconFor(const QString &kind)
     return QStringLiteral("file");
 }
 
-// Deletes the file when it is still there, then forgets the record.
+// Deletes the file when it is still there and no other record holds it
+// (records of older versions could share a name), then forgets the record.
 void deleteDocument(const SavedDocument &document)
 {
-    if (QFileInfo::exists(document.path)) {
+    const bool shared
+        = Db::instance()
+              .handle()
+              .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM documents WHERE path = ? AND id != ?)"),
+                  { document.path, document.id ? QVariant(qlonglong(*document.id)) : QVariant() })
+              .toBool();
+    if (!shared && QFileInfo::exists(document.path)) {
         QFile file(document.path);
         if (!file.remove())
             throw UserError(t(QStringLiteral("Could not delete {}: {}."),

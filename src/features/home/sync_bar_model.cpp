@@ -2,6 +2,7 @@
 
 #include "detached.h"
 #include "i18n.h"
+#include "notifier.h"
 #include "open_bill.h"
 #include "session.h"
 #include "sync.h"
@@ -65,10 +66,27 @@ bool SyncBarModel::warning() const
     return now == Offline || now == OfflineWaiting || now == SignInNeeded;
 }
 
+namespace
+{
+
+// Sends everything that can go, then says what could not and where it is.
+QCoro::Task<> sendAndTell()
+{
+    co_await Sync::instance().drain();
+    const int stuck = Sync::instance().stuckCount();
+    if (stuck > 0)
+        Notifier::instance().notify(
+            t(QStringLiteral(
+                  "{} could not be sent after five tries. Settings lists them and can try them again."),
+                { stuck }));
+}
+
+} // namespace
+
 void SyncBarModel::tap()
 {
     if (state() != SignInNeeded) {
-        Sync::instance().drainSoon();
+        startDetached(sendAndTell(), t("Sending sales to the server"));
         return;
     }
     if (OpenBill::inProgress())

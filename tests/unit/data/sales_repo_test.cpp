@@ -5,6 +5,7 @@
 #include "repo/catalog_repo.h"
 #include "repo/sales_repo.h"
 #include "sqlite/sql_error.h"
+#include "user_error.h"
 
 class SalesRepoTest : public DataTest {
 protected:
@@ -63,6 +64,33 @@ TEST_F(SalesRepoTest, AFailedSaveLeavesNothingBehind)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM sale_items").toInt(), 0);
     EXPECT_DOUBLE_EQ(stockOf(1), 10.0);
     EXPECT_FALSE(db().inTransaction());
+}
+
+// The database may not grow: the sale is refused with a sentence, nothing of
+// it is stored, and it goes once there is room again.
+TEST_F(SalesRepoTest, AFullDiskRefusesTheSaleWholeAndSaysSo)
+{
+    const int pages = db().scalar("PRAGMA page_count").toInt();
+    db().executeScript(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    std::vector<SaleItem> lines;
+    for (int i = 0; i < 300; ++i)
+        lines.push_back(line(1, 1, 250, QString(200, QLatin1Char('a' + i % 26))));
+    const Sale big = sale("uuid-big", lines);
+    try {
+        repo.save(big);
+        FAIL() << "saved past the page limit";
+    } catch (const UserError &e) {
+        EXPECT_EQ(
+            e.message(), "The disk is full: free some space on this computer, then take the payment again.");
+    }
+    for (const char *table : { "sales", "sale_items", "outbox" })
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0) << table;
+    EXPECT_DOUBLE_EQ(stockOf(1), 10.0);
+    EXPECT_FALSE(db().inTransaction());
+
+    db().executeScript(QStringLiteral("PRAGMA max_page_count = %1").arg(pages * 100));
+    EXPECT_TRUE(repo.save(big).localId.has_value());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM sale_items").toInt(), 300);
 }
 
 TEST_F(SalesRepoTest, RecentUnsyncedAndMarkSynced)
