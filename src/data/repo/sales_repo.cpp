@@ -42,7 +42,7 @@ SalesRepo &SalesRepo::instance()
 Sale SalesRepo::save(Sale sale, const std::optional<QString> &heldLabel)
 {
     try {
-        return _save(std::move(sale));
+        return _save(std::move(sale), heldLabel);
     } catch (const sql::Error &error) {
         // The transaction rolled back: nothing of the sale is stored.
         if (error.diskFull())
@@ -52,7 +52,7 @@ Sale SalesRepo::save(Sale sale, const std::optional<QString> &heldLabel)
     }
 }
 
-Sale SalesRepo::_save(Sale sale)
+Sale SalesRepo::_save(Sale sale, const std::optional<QString> &heldLabel)
 {
     sql::Connection &db = Db::instance().handle();
     sql::Transaction tx(db);

@@ -37,5 +37,5 @@ public:
     std::array<int64_t, 24> takingsByHour(const QDateTime &from, const QDateTime &to);
 
 private:
-    Sale _save(Sale sale);
+    Sale _save(Sale sale, const std::optional<QString> &heldLabel);
 };
