@@ -132,14 +132,16 @@ Page {
                     line: lineRow.modelData
                     onMinus: {
                         const at = lineRow.index
+                        const keyboard = lineRow.activeFocus
                         bill.minus(at) // qmllint disable unqualified
-                        if (lineRow.activeFocus)
+                        if (keyboard)
                             page.focusLine(at) // qmllint disable unqualified
                     }
                     onPlus: {
                         const at = lineRow.index
+                        const keyboard = lineRow.activeFocus
                         bill.plus(at) // qmllint disable unqualified
-                        if (lineRow.activeFocus)
+                        if (keyboard)
                             page.focusLine(at) // qmllint disable unqualified
                     }
                     onDiscountRequested: money.ask(qsTr("Discount on this line"), "line", lineRow.index) // qmllint disable unqualified

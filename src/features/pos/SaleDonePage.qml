@@ -5,7 +5,8 @@ import Ilvara
 
 // The sale is stored: its amount, change and reference; the receipt prints
 // at once and can be printed again, saved, shared or texted. Enter on a
-// button presses it; Enter anywhere else, Escape and "Next sale" close it.
+// button the keyboard is on presses it; Enter anywhere else, Escape and
+// "Next sale" close it.
 Page {
     id: page
     objectName: "saleDonePage"
@@ -90,8 +91,8 @@ Page {
                 icon.source: "qrc:/Ilvara/app/icons/print.svg"
                 Accessible.name: text
                 onClicked: done.printReceipt()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
+                Keys.onReturnPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
+                Keys.onEnterPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
             }
             OutlinedButton {
                 objectName: "pdfButton"
@@ -100,8 +101,8 @@ Page {
                 icon.source: "qrc:/Ilvara/app/icons/pdf.svg"
                 Accessible.name: text
                 onClicked: done.savePdf(false)
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
+                Keys.onReturnPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
+                Keys.onEnterPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
             }
             OutlinedButton {
                 objectName: "shareButton"
@@ -110,8 +111,8 @@ Page {
                 icon.source: "qrc:/Ilvara/app/icons/share.svg"
                 Accessible.name: text
                 onClicked: done.savePdf(true)
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
+                Keys.onReturnPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
+                Keys.onEnterPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
             }
             OutlinedButton {
                 objectName: "smsButton"
@@ -120,8 +121,8 @@ Page {
                 icon.source: "qrc:/Ilvara/app/icons/sms.svg"
                 Accessible.name: text
                 onClicked: done.sms()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
+                Keys.onReturnPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
+                Keys.onEnterPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
             }
         }
         FilledButton {
@@ -133,8 +134,8 @@ Page {
             font.pixelSize: 18
             Accessible.name: text
             onClicked: page.next()
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
+            Keys.onReturnPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
+            Keys.onEnterPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
         }
     }
 
