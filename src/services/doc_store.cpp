@@ -30,16 +30,15 @@ QString makeFolder(const QString &path)
 
 ServiceSlot<DocStore> registered;
 
-// The error text of a write that found no room: a full disk, the file size
-// limit or a disk quota.
-bool noRoom(const QString &reason)
+// A write that found no room: a full disk, the file size limit or a disk quota.
+bool noRoom(int error)
 {
     for (const int code : { ENOSPC, EFBIG,
 #ifdef EDQUOT
              EDQUOT
 #endif
          })
-        if (reason == qt_error_string(code))
+        if (error == code)
             return true;
     return false;
 }
@@ -133,9 +132,10 @@ SavedFile DocStore::save(const QByteArray &bytes, const QString &fileName, const
     // only then renames it over the real name.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        const int code = errno; // the file's error text does not always keep it
         const QString reason = file.errorString();
         file.cancelWriting();
-        if (noRoom(reason))
+        if (noRoom(code))
             throw UserError(
                 t(QStringLiteral("The disk is full: {} was not saved. Free some space and try again."),
                     { QFileInfo(path).fileName() }));

@@ -292,7 +292,7 @@ TEST_F(BackupTest, AFailureAfterTheSwitchPutsTheOldDatabaseBack)
     const QString archive = pathOf("bad-upgrade.zip");
     ASSERT_TRUE(write(archive,
         BackupArchive::build({ { QStringLiteral("ilvara.db"), bytesOf(copy) },
-            { QStringLiteral("settings.json"), R"({"restored": true})" } })));
+            { QStringLiteral("settings.json"), R"({"backup_auto": true})" } })));
     addProducts(9, 50);
 
     const QString message = failureOf(Backup::instance().restore(archive));
@@ -301,7 +301,7 @@ TEST_F(BackupTest, AFailureAfterTheSwitchPutsTheOldDatabaseBack)
     EXPECT_EQ(CatalogRepo::instance().productCount(), 13);
     EXPECT_FALSE(QFileInfo::exists(Db::instance().path() + QStringLiteral(".before-restore")));
     // Settings already written are not undone.
-    EXPECT_EQ(Prefs::instance().getBool(QStringLiteral("restored")), true);
+    EXPECT_EQ(Prefs::instance().getBool(QStringLiteral("backup_auto")), true);
 }
 
 TEST_F(BackupTest, AutomaticBackupKeepsItsIntervalAndRecordsAFailedCloudCopy)

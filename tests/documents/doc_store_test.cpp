@@ -84,8 +84,9 @@ TEST_F(DocStoreTest, EachKindGoesToItsFolder)
         {"backup", "Backups"},   {"quotation", "Files"},  {"", "Files"},
     };
     for (const auto &[kind, folder] : cases) {
-        const SavedFile saved = DocStore::instance().save("x", QStringLiteral("doc.txt"), kind, "t");
-        EXPECT_EQ(saved.path, appFolder + "/" + folder + "/doc.txt") << kind;
+        const QString name = QStringLiteral("doc-%1.txt").arg(QString::fromLatin1(kind));
+        const SavedFile saved = DocStore::instance().save("x", name, kind, "t");
+        EXPECT_EQ(saved.path, appFolder + "/" + folder + "/" + name) << kind;
         EXPECT_TRUE(QFileInfo(saved.path).isFile()) << kind;
     }
 }
@@ -123,6 +124,7 @@ TEST_F(DocStoreTest, SavingTheSameNameAgainKeepsBothFilesAndDeletingOneLeavesThe
 TEST_F(DocStoreTest, AFailedSaveThrowsASentenceAndRecordsNothing)
 {
     // A file where the kind's folder should be.
+    ASSERT_TRUE(QDir().mkpath(appFolder));
     QFile blocker(appFolder + "/Invoices");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -133,14 +135,17 @@ TEST_F(DocStoreTest, AFailedSaveThrowsASentenceAndRecordsNothing)
         EXPECT_TRUE(e.message().endsWith('.')) << e.message().toStdString();
     }
 
-    // A full disk: the file may not grow past 4 KiB.
+    // A full disk: the file may not grow past 4 KiB (the database is opened
+    // before, and only read while the limit holds).
+    EXPECT_TRUE(DocumentRepo::instance().all().empty());
     {
         const FileSizeLimit full(4096);
         try {
             DocStore::instance().save(QByteArray(64 * 1024, 'x'), "day.pdf", "report", "t");
             FAIL() << "saved past the limit";
         } catch (const UserError &e) {
-            EXPECT_EQ(e.message(), "The disk is full: day.pdf was not saved. Free some space and try again.");
+            EXPECT_EQ(e.message(), "The disk is full: day.pdf was not saved. Free some space and try again.")
+                << e.message().toStdString();
         }
     }
     EXPECT_EQ(

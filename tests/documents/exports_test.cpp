@@ -158,7 +158,7 @@ TEST_F(ExportsTest, SalesCsvReadsBackWithNamesIntact)
     const SavedFile saved = Exports::instance().salesCsv(day, nextMidnight);
 
     const QString name = QFileInfo(saved.path).fileName();
-    EXPECT_TRUE(QRegularExpression("^Sales-2026-03-01-to-2026-03-02-\\d{8}-\\d{4}\\.csv$").match(name).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^Sales-2026-03-01-to-2026-03-02-\\d{8}-\\d{6}\\.csv$").match(name).hasMatch())
         << name.toStdString();
     EXPECT_EQ(QFileInfo(saved.path).dir().dirName(), "Reports");
     const auto documents = DocumentRepo::instance().all();
@@ -217,7 +217,7 @@ TEST_F(ExportsTest, SalesWorkbookHasOneNamedSheetWithTypedCellsAndTheSummary)
     storeSales();
     const SavedFile saved = Exports::instance().salesExcel(day, nextMidnight);
 
-    EXPECT_TRUE(QRegularExpression("^Sales-2026-03-01-to-2026-03-02-\\d{8}-\\d{4}\\.xlsx$")
+    EXPECT_TRUE(QRegularExpression("^Sales-2026-03-01-to-2026-03-02-\\d{8}-\\d{6}\\.xlsx$")
                     .match(QFileInfo(saved.path).fileName())
                     .hasMatch());
     EXPECT_EQ(DocumentRepo::instance().all()[0].title, "Sales 2026-03-01 to 2026-03-02 (Excel)");
