@@ -109,7 +109,8 @@ std::optional<Failure> Startup::load(const AppServices::Paths &paths)
         syncWait(Session::instance().restore());
         if (!Db::hasSearchIndex()) {
             qCritical("The SQLite linked in has no FTS5 with the trigram tokenizer (3.34 or later).");
-            return Failure { t("This copy of Ilvara cannot search the catalogue. Install it again."), QString() };
+            return Failure { t("This copy of Ilvara cannot search the catalogue. Install it again."),
+                QString() };
         }
         Db::instance().handle();
     } catch (const sql::Error &e) {

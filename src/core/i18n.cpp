@@ -64,7 +64,8 @@ QList<QStringList> I18n::parseRows(const QByteArray &tsv)
     return rows;
 }
 
-namespace {
+namespace
+{
 
 class TableTranslator : public QTranslator {
 public:

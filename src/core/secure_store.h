@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include <QCoroTask>
 #include <QHash>
 #include <QString>
-#include <QCoroTask>
 
 // Secrets (the sign-in token, the backup passphrase) in the system keychain
 // under the service "Ilvara". When the keychain cannot be used (not installed,

@@ -93,7 +93,8 @@ QString Session::keychainNotice() const
 {
     if (SecureStore::instance().available())
         return QString();
-    return t(QStringLiteral("This computer's keychain is not available: you will sign in again after a restart."));
+    return t(
+        QStringLiteral("This computer's keychain is not available: you will sign in again after a restart."));
 }
 
 void Session::_setSignedIn(bool value)

@@ -307,8 +307,8 @@ bool Db::hasSearchIndex()
 {
     try {
         auto probe = sql::Connection::open(QStringLiteral(":memory:"));
-        probe->executeScript(
-            QStringLiteral("CREATE VIRTUAL TABLE probe USING fts5(x, tokenize = 'trigram case_sensitive 0');"));
+        probe->executeScript(QStringLiteral(
+            "CREATE VIRTUAL TABLE probe USING fts5(x, tokenize = 'trigram case_sensitive 0');"));
         return true;
     } catch (const sql::Error &) {
         return false;

@@ -14,7 +14,8 @@
 
 namespace host {
 
-namespace {
+namespace
+{
 
 // A program built for the Windows subsystem starts with its standard streams
 // bound to nothing. A stream the parent redirected (to a file or a pipe) is

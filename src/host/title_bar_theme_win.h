@@ -6,7 +6,8 @@
 
 // The user's Windows setting for apps, light or dark ("AppsUseLightTheme"):
 // the till's colours follow it, because Qt 6.4 keeps the palette light there.
-class RegistrySystemTheme : public SystemTheme {
+class RegistrySystemTheme : public SystemTheme
+{
 public:
     std::optional<bool> prefersDark() const override;
     // Windows said the setting changed.

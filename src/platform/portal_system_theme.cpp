@@ -8,7 +8,8 @@
 #include <QDBusVariant>
 #include <QDebug>
 
-namespace {
+namespace
+{
 
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
@@ -37,7 +38,8 @@ PortalSystemTheme::PortalSystemTheme()
         return;
     if (!bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
             SLOT(settingChanged(QString, QString, QDBusVariant))))
-        qWarning().noquote() << "The desktop's colour scheme will not be followed:" << bus.lastError().message();
+        qWarning().noquote() << "The desktop's colour scheme will not be followed:"
+                             << bus.lastError().message();
     QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     read << kGroup << kKey;
     // Never waits: the window comes up with the palette's choice meanwhile.

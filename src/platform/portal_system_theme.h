@@ -7,7 +7,8 @@
 // The desktop portal's "color-scheme" (org.freedesktop.appearance), read
 // once without waiting and followed as it changes. Where no portal answers,
 // there is no preference and the palette decides.
-class PortalSystemTheme : public SystemTheme {
+class PortalSystemTheme : public SystemTheme
+{
     Q_OBJECT
 public:
     PortalSystemTheme();

@@ -1,6 +1,7 @@
 #include "system_theme.h"
 
-namespace {
+namespace
+{
 
 std::unique_ptr<SystemTheme> &slot()
 {

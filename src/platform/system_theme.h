@@ -8,7 +8,8 @@
 // The operating system's choice of light or dark apps: on Windows the
 // personalisation setting, on Linux the desktop portal's colour scheme. The
 // till's colours and the window's title bar both follow it.
-class SystemTheme : public QObject {
+class SystemTheme : public QObject
+{
     Q_OBJECT
 public:
     // The registered implementation, or null where none is (tools without

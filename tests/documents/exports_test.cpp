@@ -158,7 +158,8 @@ TEST_F(ExportsTest, SalesCsvReadsBackWithNamesIntact)
     const SavedFile saved = Exports::instance().salesCsv(day, nextMidnight);
 
     const QString name = QFileInfo(saved.path).fileName();
-    EXPECT_TRUE(QRegularExpression("^Sales-2026-03-01-to-2026-03-02-\\d{8}-\\d{6}\\.csv$").match(name).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^Sales-2026-03-01-to-2026-03-02-\\d{8}-\\d{6}\\.csv$").match(name).hasMatch())
         << name.toStdString();
     EXPECT_EQ(QFileInfo(saved.path).dir().dirName(), "Reports");
     const auto documents = DocumentRepo::instance().all();

@@ -215,7 +215,8 @@ QString BackupPageModel::driveClientId() const
 bool BackupPageModel::isGoogleClientId(const QString &id)
 {
     // What Google Cloud hands out for an OAuth client: "<project number>-<id>.apps.googleusercontent.com".
-    static const QRegularExpression form(QStringLiteral("^[0-9]+-[0-9a-z]+\\.apps\\.googleusercontent\\.com$"));
+    static const QRegularExpression form(
+        QStringLiteral("^[0-9]+-[0-9a-z]+\\.apps\\.googleusercontent\\.com$"));
     return form.match(id).hasMatch();
 }
 

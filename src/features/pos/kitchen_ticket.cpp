@@ -10,8 +10,7 @@
 QCoro::Task<PrintResult> sendKitchenTicket(
     QList<ReceiptLine> lines, std::optional<QString> note, std::optional<QString> table)
 {
-    const QString subtitle
-        = table ? t(QStringLiteral("Table {}"), { *table }) : t(QStringLiteral("Order"));
+    const QString subtitle = table ? t(QStringLiteral("Table {}"), { *table }) : t(QStringLiteral("Order"));
     const PrintResult result = co_await ThermalPrinter::instance().printKitchenTicket(
         lines, note, subtitle, t(QStringLiteral("Kitchen ticket")), table);
     if (table && result.reached()) {

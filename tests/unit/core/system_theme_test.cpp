@@ -8,10 +8,12 @@
 #include "app/ilvara_theme.h"
 #include "portal_system_theme.h"
 
-namespace {
+namespace
+{
 
 // The desktop portal's settings, as a desktop serves them on the session bus.
-class FakePortal : public QObject {
+class FakePortal : public QObject
+{
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 public:
@@ -27,7 +29,8 @@ public slots:
     }
 };
 
-class SystemThemeTest : public ::testing::Test {
+class SystemThemeTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -43,7 +46,8 @@ protected:
     }
     void announce(uint scheme)
     {
-        QDBusMessage changed = QDBusMessage::createSignal(kPath, "org.freedesktop.portal.Settings", "SettingChanged");
+        QDBusMessage changed
+            = QDBusMessage::createSignal(kPath, "org.freedesktop.portal.Settings", "SettingChanged");
         changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
                 << QVariant::fromValue(QDBusVariant(QVariant(scheme)));
         ASSERT_TRUE(bus.send(changed));
