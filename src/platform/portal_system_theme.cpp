@@ -1,12 +1,10 @@
 #include "portal_system_theme.h"
 
 #include <QDBusConnection>
-#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QDebug>
 
 namespace
 {
@@ -17,7 +15,7 @@ const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kGroup = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
 
-// Read answers a variant inside a variant; the signal carries one.
+// Read answers a variant inside a variant.
 std::optional<uint> schemeOf(QVariant value)
 {
     for (int depth = 0; depth < 3 && value.canConvert<QDBusVariant>(); ++depth)
@@ -36,10 +34,6 @@ PortalSystemTheme::PortalSystemTheme()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    if (!bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-            SLOT(settingChanged(QString, QString, QDBusVariant))))
-        qWarning().noquote() << "The desktop's colour scheme will not be followed:"
-                             << bus.lastError().message();
     QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     read << kGroup << kKey;
     // Never waits: the window comes up with the palette's choice meanwhile.
@@ -61,14 +55,6 @@ std::optional<bool> PortalSystemTheme::fromColorScheme(uint value)
     if (value == 2)
         return false;
     return std::nullopt;
-}
-
-void PortalSystemTheme::settingChanged(const QString &group, const QString &key, const QDBusVariant &value)
-{
-    if (group != kGroup || key != kKey)
-        return;
-    if (const std::optional<uint> scheme = schemeOf(value.variant()))
-        _set(fromColorScheme(*scheme));
 }
 
 void PortalSystemTheme::_set(std::optional<bool> dark)

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QDBusVariant>
-
 #include "system_theme.h"
 
 // The desktop portal's "color-scheme" (org.freedesktop.appearance), read
-// once without waiting and followed as it changes. Where no portal answers,
-// there is no preference and the palette decides.
+// once at start without waiting. Where no portal answers, there is no
+// preference and the palette decides. A change made while the till runs is
+// taken at its next start.
 class PortalSystemTheme : public SystemTheme
 {
     Q_OBJECT
@@ -16,10 +15,6 @@ public:
 
     // The portal's value: 1 prefers dark, 2 prefers light, 0 no preference.
     static std::optional<bool> fromColorScheme(uint value);
-
-public slots:
-    // The portal's "SettingChanged" signal (connected by name: it must be a public slot).
-    void settingChanged(const QString &group, const QString &key, const QDBusVariant &value);
 
 private:
     void _set(std::optional<bool> dark);

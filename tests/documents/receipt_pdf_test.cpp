@@ -54,10 +54,12 @@ TEST_F(ReceiptPdfTest, IsFiledUnderItsReferenceAndTheSalesOwnTimeAndLinkedToTheS
     EXPECT_EQ(documents[0].bytes, QFileInfo(saved.path).size());
     EXPECT_EQ(SalesRepo::instance().withItems(*stored.localId)->pdfPath, saved.path);
 
-    // The same sale again writes the same file again, and records it again.
-    EXPECT_EQ(Docs::instance().receiptPdf(Docs::instance().receiptFor(stored)).path, saved.path);
+    // The same sale again is a second record with a file of its own: deleting
+    // one record never takes the other's file.
+    EXPECT_EQ(Docs::instance().receiptPdf(Docs::instance().receiptFor(stored)).path,
+        appFolder + "/Receipts/OFF-3F2A9C1B-20260301-140509_2.pdf");
     EXPECT_EQ(DocumentRepo::instance().all().size(), 2u);
-    EXPECT_EQ(QDir(appFolder + "/Receipts").entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(appFolder + "/Receipts").entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(ReceiptPdfTest, ASaleWithoutLocalIdIsFiledButNotLinked)

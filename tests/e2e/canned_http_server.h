@@ -14,6 +14,8 @@ public:
 
     void queue(int status, const QByteArray &body, const QByteArray &contentType = "application/json");
     void setSilent(bool silent) { m_silent = silent; }
+    // Drops the answers no request has taken yet.
+    void clearQueue() { m_responses.clear(); }
     const QList<QByteArray> &requests() const { return m_requests; }
 
 private:

@@ -149,7 +149,7 @@ TEST_F(PrintJobsTest, WithoutAPrinterEveryJobSaysSo)
     I18n::instance().setCode(QStringLiteral("ta"));
     const QString tamil = failureOf(printer.testPage());
     I18n::instance().setCode(QStringLiteral("en"));
-    EXPECT_EQ(tamil, QStringLiteral("இன்னும் அச்சுப்பொறி அமைக்கப்படவில்லை — அமைப்புகள் ▸ அச்சுப்பொறி திறக்கவும்."));
+    EXPECT_EQ(tamil, QStringLiteral("இன்னும் அச்சுப்பொறி அமைக்கப்படவில்லை — அமைப்புகள் ▸ அச்சுப்பொறி என்பதைத் திறக்கவும்."));
 }
 
 TEST_F(PrintJobsTest, CopiesThenTheDrawerOnlyAfterACashSale)

@@ -36,6 +36,7 @@ Item {
             TestSupport.clearSales()
             TestSupport.clearFiles()
             TestSupport.clearCustomers()
+            TestSupport.clearCatalogue()
             TestSupport.pinClock("2026-03-05T18:00:00")
         }
         function cleanup() {

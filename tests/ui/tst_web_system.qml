@@ -144,6 +144,7 @@ Item {
         }
         function test_an_answer_without_a_link(data) {
             const before = TestSupport.cannedRequests().length
+            TestSupport.clearCanned()
             TestSupport.useServer(TestSupport.serveCanned(data.status, data.body))
             const page = open()
             tryCompare(page.web, "error", data.error, 10000)

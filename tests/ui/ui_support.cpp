@@ -686,6 +686,18 @@ QString UiSupport::serveCanned(int status, const QString &body)
     return cannedServer().address();
 }
 
+void UiSupport::clearCanned()
+{
+    cannedServer().clearQueue();
+}
+
+void UiSupport::clearCatalogue()
+{
+    sql::Connection &db = Db::instance().handle();
+    db.execute(QStringLiteral("DELETE FROM products"));
+    db.execute(QStringLiteral("DELETE FROM categories"));
+}
+
 QStringList UiSupport::cannedRequests() const
 {
     QStringList requests;

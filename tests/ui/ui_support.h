@@ -214,6 +214,10 @@ private:
 public:
     // No customers and no messages on this till.
     Q_INVOKABLE void clearCustomers();
+    // Empties the catalogue (products and categories) on this till.
+    Q_INVOKABLE void clearCatalogue();
+    // Drops canned answers an earlier test queued and never had asked for.
+    Q_INVOKABLE void clearCanned();
     // `count` customers owing 10.00, 10.01, … with a phone each, on this till only.
     Q_INVOKABLE void putDebtors(int count);
     // A row of the message log as Sms writes it.

@@ -55,8 +55,8 @@ Drawer {
             Label {
                 objectName: "stuckIntro"
                 Layout.fillWidth: true
-                text: sheet.items.length === 0
                 textFormat: Text.PlainText
+                text: sheet.items.length === 0
                     ? qsTr("Everything in the queue is still being retried.")
                     : qsTr("These gave up after five attempts. The reason the server gave is below each one.")
                 wrapMode: Text.Wrap

@@ -44,15 +44,6 @@ protected:
         bus.unregisterObject(kPath);
         IlvaraTheme::instance().setForcedDark(std::nullopt);
     }
-    void announce(uint scheme)
-    {
-        QDBusMessage changed
-            = QDBusMessage::createSignal(kPath, "org.freedesktop.portal.Settings", "SettingChanged");
-        changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
-                << QVariant::fromValue(QDBusVariant(QVariant(scheme)));
-        ASSERT_TRUE(bus.send(changed));
-    }
-
     const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
     const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -79,21 +70,18 @@ TEST_F(SystemThemeTest, TheStartingSchemeIsReadWithoutWaiting)
     EXPECT_EQ(theme.prefersDark(), true);
 }
 
-// The till's colours follow the desktop while it runs, with no palette change.
-TEST_F(SystemThemeTest, TheTillFollowsTheDesktopWhileItRuns)
+// The till's colours take the desktop's choice before the palette's.
+TEST_F(SystemThemeTest, TheTillTakesTheDesktopsChoice)
 {
-    ASSERT_NE(SystemTheme::current(), nullptr);
-    IlvaraTheme &theme = IlvaraTheme::instance();
-    theme.setForcedDark(std::nullopt);
-    QSignalSpy changed(&theme, &IlvaraTheme::changed);
-
-    announce(1);
-    ASSERT_TRUE(changed.wait(5000));
-    EXPECT_TRUE(theme.dark());
-
-    announce(2);
-    ASSERT_TRUE(changed.wait(5000));
-    EXPECT_FALSE(theme.dark());
+    for (const uint scheme : { 1u, 2u }) {
+        portal.scheme = scheme;
+        auto theme = std::make_unique<PortalSystemTheme>();
+        QSignalSpy answered(theme.get(), &SystemTheme::changed);
+        ASSERT_TRUE(answered.wait(5000));
+        SystemTheme::setInstance(std::move(theme));
+        IlvaraTheme::instance().setForcedDark(std::nullopt);
+        EXPECT_EQ(IlvaraTheme::instance().dark(), scheme == 1);
+    }
 }
 
 #include "system_theme_test.moc"
