@@ -312,7 +312,7 @@ Item {
             const done = findChild(home, "saleDonePage")
             tryCompare(done.done, "status", "The printer is out of paper.")
             compare(done.done.printState, PrintOutcome.NotPrinted)
-            verify(Qt.colorEqual(findChild(done, "doneStatus").color, IlvaraTheme.error))
+            compare(findChild(done, "doneStatus").color.toString(), IlvaraTheme.error.toString())
             compare(findChild(done, "printButton").text, "Print")
             // The receipt's connection carried no receipt; the pulse went out.
             tryVerify(() => TestSupport.printJobs() === 2)
