@@ -290,7 +290,7 @@ TEST_F(PrintJobsTest, InstalledPrinterMessagesPassThrough)
         { QStringLiteral("The spooler is busy."), QStringLiteral("The spooler is busy.") },
     };
     for (const auto &[english, tamil] : inTamil) {
-        installed->fail = [english] { throw InstalledPrinterError(english); };
+        installed->fail = [message = english] { throw InstalledPrinterError(message); };
         EXPECT_EQ(failureOf(printer.testPage()), tamil);
     }
     I18n::instance().setCode(QStringLiteral("en"));
