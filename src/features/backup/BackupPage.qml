@@ -225,6 +225,7 @@ Page {
                 OutlinedButton {
                     id: saveClientId
                     objectName: "saveDriveClientId"
+                    Layout.minimumWidth: implicitWidth
                     text: qsTr("Save")
                     Accessible.name: saveClientId.text
                     enabled: clientIdField.field.text.trim() !== backupModel.driveClientId
