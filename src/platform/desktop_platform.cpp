@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QCoreApplication>
+
 #include "bluetooth_printing.h"
 #include "desktop_device_info.h"
 #include "file_sharing.h"
@@ -28,5 +30,8 @@ void registerDesktopPlatform()
     InstalledPrinters::setInstance(std::make_unique<CupsPrinters>());
     // On Windows the host registers the personalisation setting's reader.
     SystemTheme::setInstance(std::make_unique<PortalSystemTheme>());
+    // Gone while the application and its bus connection still are, so its
+    // read never outlives them.
+    qAddPostRoutine([] { SystemTheme::setInstance(nullptr); });
 #endif
 }

@@ -37,8 +37,8 @@ PortalSystemTheme::PortalSystemTheme()
     QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     read << kGroup << kKey;
     // Never waits: the window comes up with the palette's choice meanwhile.
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(read, 2000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
+    m_read = new QDBusPendingCallWatcher(bus.asyncCall(read, 2000), this);
+    connect(m_read, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
         call->deleteLater();
         const QDBusPendingReply<QVariant> reply = *call;
         if (reply.isError())
@@ -46,6 +46,14 @@ PortalSystemTheme::PortalSystemTheme()
         if (const std::optional<uint> scheme = schemeOf(reply.value()))
             _set(fromColorScheme(*scheme));
     });
+}
+
+PortalSystemTheme::~PortalSystemTheme()
+{
+    // A call still in flight when the till ends would be left behind by the
+    // bus connection; its answer (or its two-second limit) is near at hand.
+    if (m_read && !m_read->isFinished())
+        m_read->waitForFinished();
 }
 
 std::optional<bool> PortalSystemTheme::fromColorScheme(uint value)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QPointer>
+
 #include "system_theme.h"
+
+class QDBusPendingCallWatcher;
 
 // The desktop portal's "color-scheme" (org.freedesktop.appearance), read
 // once at start without waiting. Where no portal answers, there is no
@@ -11,6 +15,7 @@ class PortalSystemTheme : public SystemTheme
     Q_OBJECT
 public:
     PortalSystemTheme();
+    ~PortalSystemTheme() override;
     std::optional<bool> prefersDark() const override { return m_dark; }
 
     // The portal's value: 1 prefers dark, 2 prefers light, 0 no preference.
@@ -20,4 +25,5 @@ private:
     void _set(std::optional<bool> dark);
 
     std::optional<bool> m_dark;
+    QPointer<QDBusPendingCallWatcher> m_read;
 };

@@ -14,6 +14,7 @@
 #include "notifier.h"
 #include "open_bill.h"
 #include "pos_model.h"
+#include "support/no_network.h"
 #include "tables_model.h"
 
 using Json = nlohmann::ordered_json;
@@ -23,6 +24,12 @@ using Json = nlohmann::ordered_json;
 class HeldBillsTest : public DataTest
 {
 protected:
+    void SetUp() override
+    {
+        DataTest::SetUp();
+        Connectivity::setInstance(std::make_unique<NoNetwork>());
+    }
+
     using Bills = std::set<int64_t>;
 
     static Bills billsIn(const Json &payload)
