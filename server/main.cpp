@@ -32,6 +32,9 @@ namespace {
 
 constexpr size_t kMaxUploadBytes = 64 * 1024 * 1024;
 constexpr size_t kWorkerThreads = 32;
+// httplib waits out every idle kept-alive connection before a stop ends, so
+// this is also how long a stop can take.
+constexpr time_t kKeepAliveSeconds = 1;
 
 std::optional<std::string> fromEnvironment(const std::string &name)
 {
@@ -107,6 +110,7 @@ int main(int argc, char **argv)
         httplib::Server server;
         server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
         server.set_payload_max_length(kMaxUploadBytes);
+        server.set_keep_alive_timeout(kKeepAliveSeconds);
         routes.install(server);
 
         int port = options.port;
