@@ -395,6 +395,41 @@ Item {
             settled(1)
         }
 
+        // A line with the keyboard: "+" and "-" change its quantity, "D" asks
+        // for its discount, and the keyboard stays on the line throughout.
+        function test_line_keys_change_quantity_and_discount() {
+            scan("9102")
+            const page = openCheckout()
+            for (let i = 0; i < 12 && !findChild(page, "line_0").activeFocus; ++i)
+                keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            verify(findChild(page, "line_0").activeFocus, "Shift+Tab reaches the line")
+            compare(findChild(page, "line_0").Accessible.name, "Bun, 1, 3.00")
+            keyClick(Qt.Key_Plus)
+            compare(findChild(page, "qty_0").text, "2")
+            tryVerify(() => findChild(page, "line_0").activeFocus)
+            keyClick(Qt.Key_Plus)
+            tryVerify(() => findChild(page, "line_0").activeFocus)
+            keyClick(Qt.Key_Minus)
+            compare(findChild(page, "qty_0").text, "2")
+            tryVerify(() => findChild(page, "line_0").activeFocus)
+            keyClick(Qt.Key_D)
+            const money = findChild(page, "moneyDialog")
+            tryCompare(money, "opened", true)
+            compare(money.title, "Discount on this line")
+            type("1")
+            keyClick(Qt.Key_Return)
+            tryCompare(money, "visible", false)
+            compare(findChild(page, "line_0").line.subtitle, "Rs. 3.00 each  ·  -Rs. 1.00")
+            tryVerify(() => findChild(page, "line_0").activeFocus)
+            keyClick(Qt.Key_Minus)
+            tryVerify(() => findChild(page, "line_0").activeFocus)
+            keyClick(Qt.Key_Minus)
+            compare(TestSupport.cartLines(pos.cart), [])
+            tryVerify(() => findChild(page, "cashField").activeFocus, 1000, "the keyboard goes on to the payment")
+            mouseClick(findChild(page, "checkoutBack"))
+            settled(1)
+        }
+
         // On the completed screen Enter presses the button that has the
         // keyboard; anywhere else it starts the next sale.
         function test_enter_on_a_completed_screen_button_presses_it() {

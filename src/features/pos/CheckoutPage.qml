@@ -36,6 +36,15 @@ Page {
         else if (key === "tip")
             money.ask(qsTr("Service charge"), "tip", -1)
     }
+    // One more or one less of a line; the keyboard stays where it was.
+    function changeLine(at, by, keyboard) {
+        if (by > 0)
+            bill.plus(at)
+        else
+            bill.minus(at)
+        if (keyboard)
+            page.focusLine(at)
+    }
     // The lines are drawn afresh on every change: the keyboard goes back to
     // line `index` (or the one before it, when it went), or on to the payment.
     function focusLine(index) {
@@ -130,20 +139,9 @@ Page {
                     objectName: "line_" + lineRow.index
                     Layout.fillWidth: true
                     line: lineRow.modelData
-                    onMinus: {
-                        const at = lineRow.index
-                        const keyboard = lineRow.activeFocus
-                        bill.minus(at) // qmllint disable unqualified
-                        if (keyboard)
-                            page.focusLine(at) // qmllint disable unqualified
-                    }
-                    onPlus: {
-                        const at = lineRow.index
-                        const keyboard = lineRow.activeFocus
-                        bill.plus(at) // qmllint disable unqualified
-                        if (keyboard)
-                            page.focusLine(at) // qmllint disable unqualified
-                    }
+                    // The page makes the change: this row is drawn anew by it.
+                    onMinus: page.changeLine(lineRow.index, -1, lineRow.activeFocus) // qmllint disable unqualified
+                    onPlus: page.changeLine(lineRow.index, 1, lineRow.activeFocus) // qmllint disable unqualified
                     onDiscountRequested: money.ask(qsTr("Discount on this line"), "line", lineRow.index) // qmllint disable unqualified
                 }
             }
