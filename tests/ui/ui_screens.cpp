@@ -485,7 +485,7 @@ int main(int argc, char *argv[])
             // A message from the work behind the screens, in the frame's snack-bar.
             Notifier::instance().notify(t(QStringLiteral("{} failed: {}"),
                 { t(QStringLiteral("The catalogue download")),
-                    QStringLiteral("No connection to the server.") }));
+                    t(QStringLiteral("No connection to the server.")) }));
             save(window, folder, QStringLiteral("home-sign-in-needed") + suffix);
             Notifier::instance().dismiss();
             support.clearOutbox();
