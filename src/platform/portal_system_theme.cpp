@@ -1,10 +1,12 @@
 #include "portal_system_theme.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QDebug>
 
 namespace
 {
@@ -14,6 +16,9 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kGroup = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
+// SLOT() spelled out: the bus looks the slot up by this exact text, and a
+// formatter would put blanks after the commas inside the macro.
+const char *const kSettingChangedSlot = "1settingChanged(QString,QString,QDBusVariant)";
 
 // Read answers a variant inside a variant.
 std::optional<uint> schemeOf(QVariant value)
@@ -34,6 +39,10 @@ PortalSystemTheme::PortalSystemTheme()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
+    if (!bus.connect(
+            kService, kPath, kInterface, QStringLiteral("SettingChanged"), this, kSettingChangedSlot))
+        qWarning().noquote() << "The desktop's colour scheme is read at start only:"
+                             << bus.lastError().message();
     QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     read << kGroup << kKey;
     // Never waits: the window comes up with the palette's choice meanwhile.
@@ -54,6 +63,16 @@ PortalSystemTheme::~PortalSystemTheme()
     // bus connection; its answer (or its two-second limit) is near at hand.
     if (m_read && !m_read->isFinished())
         m_read->waitForFinished();
+}
+
+void PortalSystemTheme::settingChanged(const QString &group, const QString &key, const QDBusVariant &value)
+{
+    if (group != kGroup || key != kKey)
+        return;
+    if (const std::optional<uint> scheme = schemeOf(value.variant()))
+        _set(fromColorScheme(*scheme));
+    else
+        _set(std::nullopt);
 }
 
 std::optional<bool> PortalSystemTheme::fromColorScheme(uint value)

@@ -44,6 +44,15 @@ protected:
         bus.unregisterObject(kPath);
         IlvaraTheme::instance().setForcedDark(std::nullopt);
     }
+    void announce(uint scheme)
+    {
+        QDBusMessage changed
+            = QDBusMessage::createSignal(kPath, "org.freedesktop.portal.Settings", "SettingChanged");
+        changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+                << QVariant::fromValue(QDBusVariant(QVariant(scheme)));
+        ASSERT_TRUE(bus.send(changed));
+    }
+
     const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
     const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -82,6 +91,23 @@ TEST_F(SystemThemeTest, TheTillTakesTheDesktopsChoice)
         IlvaraTheme::instance().setForcedDark(std::nullopt);
         EXPECT_EQ(IlvaraTheme::instance().dark(), scheme == 1);
     }
+}
+
+// A change on the desktop while the till runs is taken at once.
+TEST_F(SystemThemeTest, AChangeOnTheDesktopIsFollowed)
+{
+    portal.scheme = 2;
+    PortalSystemTheme theme;
+    QSignalSpy changed(&theme, &SystemTheme::changed);
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(theme.prefersDark(), false);
+
+    announce(1);
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(theme.prefersDark(), true);
+    announce(0);
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(theme.prefersDark(), std::nullopt);
 }
 
 #include "system_theme_test.moc"
