@@ -5,16 +5,21 @@ import Ilvara
 
 // Figures as tiles, two to a row: the icon, the value large and bold on one
 // line, the label small and muted under it.
-GridLayout {
+// A positioner, not a GridLayout: in Qt 6.4 a GridLayout behind a tab not yet
+// shown left its tiles unplaced, one on top of the other.
+Grid {
     id: grid
 
     // Each tile: label, value, icon.
     property var tiles: []
     property string namePrefix: "stat"
+    readonly property real tileWidth: Math.max(0, (width - columnSpacing) / 2)
 
     columns: 2
     columnSpacing: 12
     rowSpacing: 12
+    // The page gives the width; the tiles share it.
+    Layout.preferredWidth: 0
 
     Repeater {
         model: grid.tiles
@@ -23,8 +28,7 @@ GridLayout {
             required property var modelData
             required property int index
             objectName: grid.namePrefix + "_" + index // qmllint disable unqualified
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
+            width: grid.tileWidth // qmllint disable unqualified
             padding: 14
             Accessible.role: Accessible.StaticText
             Accessible.name: modelData.label + ": " + modelData.value
