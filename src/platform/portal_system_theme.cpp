@@ -39,6 +39,8 @@ PortalSystemTheme::PortalSystemTheme()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
+    // The bus finds the slot's argument types by name: make sure this one has its name.
+    qRegisterMetaType<QDBusVariant>();
     if (!bus.connect(
             kService, kPath, kInterface, QStringLiteral("SettingChanged"), this, kSettingChangedSlot))
         qWarning().noquote() << "The desktop's colour scheme is read at start only:"
