@@ -215,7 +215,7 @@ Item {
                     "These gave up after five attempts. The reason the server gave is below each one.")
             for (const index of [0, 1]) {
                 const entry = inPopup(sheet, "stuck_" + index)
-                compare(findChild(entry, "stuckTitle").text, "Customer · ")
+                compare(findChild(entry, "stuckTitle").text, "Customer")
                 compare(findChild(entry, "stuckDetail").text, "Refused")
             }
             compare(inPopup(sheet, "stuck_2"), null)

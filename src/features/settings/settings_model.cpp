@@ -193,10 +193,12 @@ QVariantList SettingsModel::stuckItems() const
     tellingFailures([&items] {
         for (const sql::Row &row : Sync::instance().stuck()) {
             const QString error = row.value(QStringLiteral("last_error")).toString();
+            const QString ref = row.value(QStringLiteral("ref")).toString();
+            QString title = ValueWords::outboxKind(row.value(QStringLiteral("kind")).toString());
+            if (!ref.isEmpty()) // records other than sales may have none
+                title += QStringLiteral(" · ") + ref;
             items.append(QVariantMap {
-                { QStringLiteral("title"),
-                    ValueWords::outboxKind(row.value(QStringLiteral("kind")).toString())
-                        + QStringLiteral(" · ") + row.value(QStringLiteral("ref")).toString() },
+                { QStringLiteral("title"), title },
                 { QStringLiteral("detail"), error.isEmpty() ? t(QStringLiteral("Unknown")) : error },
             });
         }
