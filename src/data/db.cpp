@@ -300,6 +300,7 @@ sql::Connection &Db::handle()
     addSearch(*connection);
     addPrintJournal(*connection);
     m_connection = std::move(connection);
+    ++m_openings;
     return *m_connection;
 }
 

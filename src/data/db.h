@@ -26,6 +26,9 @@ public:
     void put(const QString &key, const QString &value);
     void close();
     bool isOpen() const { return bool(m_connection); }
+    // Goes up each time the file is opened: work spread over several turns of
+    // the event loop tells by it that the connection it began with is gone.
+    int openings() const { return m_openings; }
 
     // Points the database elsewhere (tests); closes the current one.
     void setPath(const QString &path);
@@ -42,4 +45,5 @@ private:
     void _migrate(sql::Connection &connection);
     std::unique_ptr<sql::Connection> m_connection;
     QString m_path;
+    int m_openings = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <QCoroTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStorageInfo>
@@ -23,12 +24,14 @@
 #include "network/api.h"
 #include "network/api_exception.h"
 #include "notifier.h"
+#include "on_worker.h"
 #include "prefs.h"
 #include "repo/catalog_repo.h"
 #include "repo/sales_repo.h"
 #include "secure_store.h"
 #include "service_slot.h"
 #include "session.h"
+#include "sqlite/online_copy.h"
 #include "sync.h"
 #include "unsent_work.h"
 #include "user_error.h"
@@ -45,6 +48,14 @@ const QString kAutoKey = QStringLiteral("backup_auto");
 const QString kIntervalKey = QStringLiteral("backup_interval_hours");
 const QString kLastRunKey = QStringLiteral("backup_last_run");
 const QString kLastOutcomeKey = QStringLiteral("backup_last_ok");
+
+// The database copy runs in slices of about this long, a few pages a step,
+// with the event loop running between them.
+constexpr qint64 kSnapshotSliceMs = 4;
+constexpr int kSnapshotPagesPerStep = 64;
+
+// The encrypted container's header: magic, salt and initialisation vector.
+constexpr qint64 kContainerHeaderBytes = 36;
 
 // Room kept free on the disk after unpacking a database.
 constexpr int64_t kDiskMargin = 64 * 1024 * 1024;
@@ -208,28 +219,44 @@ bool Backup::_isBackup(const QFileInfo &file)
     return file.isFile() && (suffix == QLatin1String("ivb") || suffix == QLatin1String("zip"));
 }
 
-QByteArray Backup::_archive()
+QCoro::Task<> Backup::_snapshot(QString path)
+{
+    // A consistent copy through SQLite itself, a slice at a time: a sale saved
+    // between two slices goes through the same connection and into the copy.
+    Db &db = Db::instance();
+    db.handle();
+    const int opening = db.openings();
+    sql::OnlineCopy copy(db.handle(), path);
+    for (;;) {
+        QElapsedTimer slice;
+        slice.start();
+        while (slice.elapsed() < kSnapshotSliceMs) {
+            if (copy.step(kSnapshotPagesPerStep))
+                co_return;
+        }
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        // A restore closes the file and opens another under the same name.
+        if (!db.isOpen() || db.openings() != opening)
+            throw UserError(
+                t(QStringLiteral("The database was closed while the backup copied it. Back up again.")));
+    }
+}
+
+QCoro::Task<QByteArray> Backup::_archive(std::optional<QString> secret)
 {
     QList<BackupArchive::Entry> entries;
-    // A consistent copy through SQLite itself, never the bytes of a file being written.
+    QString snapshot;
     Db &db = Db::instance();
     if (QFileInfo::exists(db.path())) {
-        const QString snapshot = db.path() + QStringLiteral(".backup-copy");
+        snapshot = db.path() + QStringLiteral(".backup-copy");
         QFile::remove(snapshot);
         try {
-            db.handle().copyTo(snapshot);
+            auto copying = _snapshot(snapshot);
+            co_await copying;
         } catch (...) {
             QFile::remove(snapshot);
             throw;
         }
-        QFile file(snapshot);
-        if (!file.open(QIODevice::ReadOnly)) {
-            QFile::remove(snapshot);
-            throw UserError(t(QStringLiteral("Could not build the archive.")));
-        }
-        entries.append({ QStringLiteral("ilvara.db"), file.readAll() });
-        file.close();
-        QFile::remove(snapshot);
     }
     entries.append({ QStringLiteral("settings.json"), QByteArray::fromStdString(preferencesJson().dump()) });
 
@@ -240,7 +267,35 @@ QByteArray Backup::_archive()
     manifest["unsynced_sales"] = SalesRepo::instance().unsyncedCount();
     manifest["platform"] = "windows";
     entries.append({ QStringLiteral("manifest.json"), QByteArray::fromStdString(manifest.dump()) });
-    return BackupArchive::build(entries);
+
+    // Reading the copy, compressing and encrypting take a worker thread's
+    // time, not the window's.
+    // (Made outside the co_await: GCC 12 destroys temporaries built inside one twice.)
+    auto packing = onWorker(
+        [snapshot, entries, key = secret.value_or(QString())] { return _pack(snapshot, entries, key); });
+    co_return co_await packing;
+}
+
+QByteArray Backup::_pack(const QString &snapshot, QList<BackupArchive::Entry> entries, const QString &secret)
+{
+    struct RemoveCopy {
+        const QString &path;
+        ~RemoveCopy()
+        {
+            if (!path.isEmpty())
+                QFile::remove(path);
+        }
+    } removeCopy { snapshot };
+    if (!snapshot.isEmpty()) {
+        QFile file(snapshot);
+        if (!file.open(QIODevice::ReadOnly))
+            throw UserError(t(QStringLiteral("Could not build the archive.")));
+        entries.prepend({ QStringLiteral("ilvara.db"), file.readAll() });
+    }
+    QByteArray bytes = BackupArchive::build(entries);
+    if (!secret.isEmpty())
+        bytes = BackupCrypto::_encrypt(bytes, secret);
+    return bytes;
 }
 
 QCoro::Task<BackupOutcome> Backup::run(bool automatic, std::optional<QString> given)
@@ -250,19 +305,22 @@ QCoro::Task<BackupOutcome> Backup::run(bool automatic, std::optional<QString> gi
     RunningFlag flag(m_running);
     QString failure;
     try {
-        QByteArray bytes = _archive();
         // (A co_await inside a conditional expression is miscompiled by GCC 12.)
         std::optional<QString> secret = given;
         if (!secret)
             secret = co_await passphrase();
         const bool encrypted = secret && !secret->isEmpty();
-        if (encrypted)
-            bytes = BackupCrypto::_encrypt(bytes, *secret);
+        if (!encrypted)
+            secret.reset();
+        // Tasks made before their co_await: see `_archive`.
+        auto archiving = _archive(secret);
+        const QByteArray bytes = co_await archiving;
         const QString fileName = QStringLiteral("ilvara-backup-") + _stamp(Clock::now())
             + (encrypted ? QStringLiteral(".ivb") : QStringLiteral(".zip"));
-
-        const SavedFile saved = DocStore::instance().save(bytes, fileName, QStringLiteral("backup"),
-            QStringLiteral("Backup · ") + _sizeLabel(bytes.size()));
+        const QString kind = QStringLiteral("backup");
+        const QString title = QStringLiteral("Backup · ") + _sizeLabel(bytes.size());
+        auto saving = DocStore::instance().saveOnWorker(bytes, fileName, kind, title);
+        const SavedFile saved = co_await saving;
         QStringList messages;
         messages << t(QStringLiteral("Saved to {}"),
             { saved.publicPath ? QStringLiteral("Downloads/Ilvara") : t(QStringLiteral("the app folder")) });
@@ -486,17 +544,29 @@ QCoro::Task<QString> Backup::restore(QString path, std::optional<QString> given)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw UserError(t(QStringLiteral("That file is not there.")));
-    QByteArray archive = file.readAll();
+    // The container's header is enough to tell; the rest is read on a worker.
+    const bool container = BackupCrypto::isContainer(file.read(kContainerHeaderBytes + 1));
     file.close();
 
-    if (BackupCrypto::isContainer(archive)) {
-        std::optional<QString> secret = given;
-        if (!secret || secret->isEmpty())
-            secret = co_await passphrase();
-        if (!secret || secret->isEmpty())
+    QString secret;
+    if (container) {
+        std::optional<QString> known = given;
+        if (!known || known->isEmpty())
+            known = co_await passphrase();
+        if (!known || known->isEmpty())
             throw UserError(t(QStringLiteral("This backup is encrypted — enter its passphrase.")));
-        archive = BackupCrypto::_decrypt(archive, *secret);
+        secret = *known;
     }
+    // Reading, decrypting, unpacking and checking take a worker thread's time,
+    // not the window's. (Tasks made before their co_await: see `_archive`.)
+    auto reading = onWorker([path, container, secret] {
+        QFile whole(path);
+        if (!whole.open(QIODevice::ReadOnly))
+            throw UserError(t(QStringLiteral("That file is not there.")));
+        const QByteArray bytes = whole.readAll();
+        return container ? BackupCrypto::_decrypt(bytes, secret) : bytes;
+    });
+    QByteArray archive = co_await reading;
 
     // What waits for the server goes first, when it can: less to carry over.
     co_await deliverFirst();
@@ -513,11 +583,22 @@ QCoro::Task<QString> Backup::restore(QString path, std::optional<QString> given)
 
     BackupArchive::Contents contents;
     try {
-        contents = BackupArchive::unpack(archive, unpacked, std::max<int64_t>(0, room));
+        struct Unpacked {
+            BackupArchive::Contents contents;
+            std::optional<QString> problem;
+        };
+        auto unpacking = onWorker([archive, unpacked, limit = std::max<int64_t>(0, room)] {
+            Unpacked result;
+            result.contents = BackupArchive::unpack(archive, unpacked, limit);
+            result.problem = _checkDatabase(unpacked);
+            return result;
+        });
         archive.clear();
-        if (const std::optional<QString> problem = _checkDatabase(unpacked))
+        const Unpacked result = co_await unpacking;
+        contents = result.contents;
+        if (result.problem)
             throw UserError(
-                t(QStringLiteral("Restore failed and the old data was put back: {}"), { *problem }));
+                t(QStringLiteral("Restore failed and the old data was put back: {}"), { *result.problem }));
         // Sales and requests the server has not had yet go into the new
         // database before it replaces this one, or the restore does not happen.
         try {

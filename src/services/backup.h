@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include "backup_archive.h"
+
 // What a backup run ends with: the sentence to show, and where the archive
 // was saved when it was.
 struct BackupOutcome {
@@ -57,7 +59,12 @@ public:
     static bool _isBackup(const QFileInfo &file);
 
 private:
-    QByteArray _archive();
+    QCoro::Task<> _snapshot(QString path);
+    QCoro::Task<QByteArray> _archive(std::optional<QString> secret);
+    // On a worker thread: the database copy, `entries` and the encryption
+    // (when `secret` is not empty) made into the archive's bytes.
+    static QByteArray _pack(
+        const QString &snapshot, QList<BackupArchive::Entry> entries, const QString &secret);
     QCoro::Task<std::pair<QString, bool>> _toCloud(QString fileName, QByteArray bytes);
     void _stampRun(bool ok, const QString &message);
     QCoro::Task<> _restoreSettings(QByteArray json);

@@ -11,6 +11,7 @@
 
 #include "db.h"
 #include "i18n.h"
+#include "on_worker.h"
 #include "platform/file_sharing.h"
 #include "repo/document_repo.h"
 #include "service_slot.h"
@@ -127,7 +128,24 @@ SavedFile DocStore::save(const QByteArray &bytes, const QString &fileName, const
     // Every document has a file of its own: a name already taken by a file
     // or by another record gets a counter, so deleting one never takes another.
     const QString path = _freePath(subFolder(folderFor(kind)), _safe(fileName));
+    _write(path, bytes);
+    return _record(path, bytes.size(), kind, title, ref);
+}
 
+QCoro::Task<SavedFile> DocStore::saveOnWorker(QByteArray bytes, QString fileName, QString kind, QString title)
+{
+    const QString path = _freePath(subFolder(folderFor(kind)), _safe(fileName));
+    // (Made outside the co_await: GCC 12 destroys temporaries built inside one twice.)
+    auto writing = onWorker([path, bytes] {
+        _write(path, bytes);
+        return true;
+    });
+    co_await writing;
+    co_return _record(path, bytes.size(), kind, title, std::nullopt);
+}
+
+void DocStore::_write(const QString &path, const QByteArray &bytes)
+{
     // QSaveFile writes to a temporary name, flushes it to disk on commit and
     // only then renames it over the real name.
     QSaveFile file(path);
@@ -142,7 +160,11 @@ SavedFile DocStore::save(const QByteArray &bytes, const QString &fileName, const
         throw UserError(
             t(QStringLiteral("Could not write {}: {}."), { QDir::toNativeSeparators(path), reason }));
     }
+}
 
+SavedFile DocStore::_record(const QString &path, int64_t bytes, const QString &kind, const QString &title,
+    const std::optional<QString> &ref)
+{
     // A public copy in the shared Downloads folder is only made where the
     // platform grants access to it, which the desktop never does.
     SavedDocument document;
@@ -150,7 +172,7 @@ SavedFile DocStore::save(const QByteArray &bytes, const QString &fileName, const
     document.title = title;
     document.ref = ref;
     document.path = path;
-    document.bytes = bytes.size();
+    document.bytes = bytes;
     document.createdAt = QDateTime::currentDateTime();
     DocumentRepo::instance().record(document);
     return SavedFile{path, std::nullopt};

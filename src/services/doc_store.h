@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QDateTime>
 #include <QString>
 
@@ -31,6 +32,8 @@ public:
     // half-written file, then records it in the documents index.
     SavedFile save(const QByteArray &bytes, const QString &fileName, const QString &kind, const QString &title,
                    const std::optional<QString> &ref = std::nullopt);
+    // The same, with the file written on a worker thread: for large files.
+    QCoro::Task<SavedFile> saveOnWorker(QByteArray bytes, QString fileName, QString kind, QString title);
     void share(const QString &path, const QString &subject = QString(), const QString &text = QString());
     void open(const QString &path);
     // Deletes receipts, invoices and reports made 120 days ago or earlier and
@@ -51,5 +54,11 @@ public:
     static QString _freePath(const QString &folder, const QString &fileName);
 
 private:
+    // Writes `bytes` durably at `path` (never half a file there); throws
+    // UserError. Touches no database: safe on any thread.
+    static void _write(const QString &path, const QByteArray &bytes);
+    SavedFile _record(const QString &path, int64_t bytes, const QString &kind, const QString &title,
+        const std::optional<QString> &ref);
+
     QString m_appFolder;
 };

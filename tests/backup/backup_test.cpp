@@ -343,6 +343,48 @@ TEST_F(BackupTest, ASecondRunWhileOneIsGoingIsTurnedAway)
     EXPECT_FALSE(Backup::instance().running());
 }
 
+// The till keeps selling while a backup copies the database: the archive is a
+// whole database, and a restore of that very archive loses none of the sales.
+TEST_F(BackupTest, SalesSavedDuringABackupAreKeptAndItsArchiveRestores)
+{
+    addProducts(3);
+    {
+        // Enough data that the copy takes many turns of the event loop.
+        sql::Connection &db = Db::instance().handle();
+        sql::Transaction filling(db);
+        const QString filler(2000, QLatin1Char('x'));
+        for (int i = 0; i < 6000; ++i)
+            db.execute(QStringLiteral("INSERT INTO kv (k, v) VALUES (?, ?)"),
+                { QStringLiteral("filler-%1").arg(i), filler });
+        filling.commit();
+    }
+    addSale();
+
+    QCoro::Task<BackupOutcome> backup = Backup::instance().run();
+    int savedMeanwhile = 0;
+    while (Backup::instance().running()) {
+        addSale();
+        ++savedMeanwhile;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    const BackupOutcome outcome = syncWait(std::move(backup));
+    ASSERT_TRUE(outcome.path) << outcome.message.toStdString();
+    EXPECT_GT(savedMeanwhile, 1) << "sales were saved while the backup ran";
+    const int64_t sales = SalesRepo::instance().unsyncedCount();
+    EXPECT_EQ(sales, 1 + savedMeanwhile);
+
+    // The archive's database passes SQLite's own check (the restore checks
+    // it); what it lacks of the sales made since is carried over.
+    EXPECT_EQ(syncWait(Backup::instance().restore(*outcome.path)),
+        QStringLiteral("Restored. 3 products, existing sales history."));
+    EXPECT_EQ(SalesRepo::instance().unsyncedCount(), sales);
+    EXPECT_EQ(Db::instance()
+                  .handle()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM kv WHERE k LIKE 'filler-%'"))
+                  .toLongLong(),
+        6000);
+}
+
 TEST_F(BackupTest, LocalBackupsAreTheArchivesNewestFirst)
 {
     const QString folder = DocStore::instance().subFolder(QStringLiteral("Backups"));

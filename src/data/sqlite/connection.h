@@ -98,6 +98,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class OnlineCopy;
     explicit Connection(sqlite3 *db, const QString &path);
     sqlite3 *m_db;
     QString m_path;
