@@ -176,7 +176,16 @@ int CommandLine::run(int argc, char **argv)
     }
 
     if (request->command == QLatin1String("backup")) {
-        const BackupOutcome outcome = syncWait(Backup::instance().run(false, passphrase));
+        // Progress goes to the error stream, a line a fifth of the way, so a
+        // script reading the output still gets just the outcome and the path.
+        int told = 0;
+        Backup::Progress progress = [&told](int percent) {
+            if (percent >= told + 20) {
+                told = percent - percent % 20;
+                say(stderr, t(QStringLiteral("Backing up… {}%"), { told }));
+            }
+        };
+        const BackupOutcome outcome = syncWait(Backup::instance().run(false, passphrase, progress));
         say(stdout, outcome.message);
         if (!outcome.path)
             return 1;

@@ -53,6 +53,11 @@ const QString kLastOutcomeKey = QStringLiteral("backup_last_ok");
 // with the event loop running between them.
 constexpr qint64 kSnapshotSliceMs = 4;
 constexpr int kSnapshotPagesPerStep = 64;
+// Where a run stands once the database is copied, the archive packed and
+// saved; the copy off the computer takes the rest.
+constexpr int kCopiedPercent = 60;
+constexpr int kPackedPercent = 80;
+constexpr int kSavedPercent = 90;
 
 // The encrypted container's header: magic, salt and initialisation vector.
 constexpr qint64 kContainerHeaderBytes = 36;
@@ -219,7 +224,7 @@ bool Backup::_isBackup(const QFileInfo &file)
     return file.isFile() && (suffix == QLatin1String("ivb") || suffix == QLatin1String("zip"));
 }
 
-QCoro::Task<> Backup::_snapshot(QString path)
+QCoro::Task<> Backup::_snapshot(QString path, Progress progress)
 {
     // A consistent copy through SQLite itself, a slice at a time: a sale saved
     // between two slices goes through the same connection and into the copy.
@@ -234,6 +239,8 @@ QCoro::Task<> Backup::_snapshot(QString path)
             if (copy.step(kSnapshotPagesPerStep))
                 co_return;
         }
+        if (progress && copy.total() > 0)
+            progress(int(kCopiedPercent * (copy.total() - copy.remaining()) / copy.total()));
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         // A restore closes the file and opens another under the same name.
         if (!db.isOpen() || db.openings() != opening)
@@ -242,7 +249,7 @@ QCoro::Task<> Backup::_snapshot(QString path)
     }
 }
 
-QCoro::Task<QByteArray> Backup::_archive(std::optional<QString> secret)
+QCoro::Task<QByteArray> Backup::_archive(std::optional<QString> secret, Progress progress)
 {
     QList<BackupArchive::Entry> entries;
     QString snapshot;
@@ -251,7 +258,7 @@ QCoro::Task<QByteArray> Backup::_archive(std::optional<QString> secret)
         snapshot = db.path() + QStringLiteral(".backup-copy");
         QFile::remove(snapshot);
         try {
-            auto copying = _snapshot(snapshot);
+            auto copying = _snapshot(snapshot, progress);
             co_await copying;
         } catch (...) {
             QFile::remove(snapshot);
@@ -298,7 +305,7 @@ QByteArray Backup::_pack(const QString &snapshot, QList<BackupArchive::Entry> en
     return bytes;
 }
 
-QCoro::Task<BackupOutcome> Backup::run(bool automatic, std::optional<QString> given)
+QCoro::Task<BackupOutcome> Backup::run(bool automatic, std::optional<QString> given, Progress progress)
 {
     if (m_running)
         co_return BackupOutcome { t(QStringLiteral("A backup is already running.")) };
@@ -313,14 +320,20 @@ QCoro::Task<BackupOutcome> Backup::run(bool automatic, std::optional<QString> gi
         if (!encrypted)
             secret.reset();
         // Tasks made before their co_await: see `_archive`.
-        auto archiving = _archive(secret);
+        if (progress)
+            progress(0);
+        auto archiving = _archive(secret, progress);
         const QByteArray bytes = co_await archiving;
+        if (progress)
+            progress(kPackedPercent);
         const QString fileName = QStringLiteral("ilvara-backup-") + _stamp(Clock::now())
             + (encrypted ? QStringLiteral(".ivb") : QStringLiteral(".zip"));
         const QString kind = QStringLiteral("backup");
         const QString title = QStringLiteral("Backup · ") + _sizeLabel(bytes.size());
         auto saving = DocStore::instance().saveOnWorker(bytes, fileName, kind, title);
         const SavedFile saved = co_await saving;
+        if (progress)
+            progress(kSavedPercent);
         QStringList messages;
         messages << t(QStringLiteral("Saved to {}"),
             { saved.publicPath ? QStringLiteral("Downloads/Ilvara") : t(QStringLiteral("the app folder")) });

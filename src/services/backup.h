@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include <QByteArray>
@@ -33,9 +34,13 @@ public:
     ~Backup();
     static Backup &instance();
 
+    // How far a run has come, in percent, told as it goes.
+    using Progress = std::function<void(int percent)>;
+
     // Never fails: every failure becomes the outcome's message. A given
     // passphrase is used in place of the stored one.
-    QCoro::Task<BackupOutcome> run(bool automatic = false, std::optional<QString> passphrase = std::nullopt);
+    QCoro::Task<BackupOutcome> run(
+        bool automatic = false, std::optional<QString> passphrase = std::nullopt, Progress progress = {});
     // Runs when automatic backup is on and the interval has passed since the last run.
     QCoro::Task<> maybeRunAutomatic();
     // The success sentence; fails with UserError carrying the sentence for the cashier.
@@ -59,8 +64,8 @@ public:
     static bool _isBackup(const QFileInfo &file);
 
 private:
-    QCoro::Task<> _snapshot(QString path);
-    QCoro::Task<QByteArray> _archive(std::optional<QString> secret);
+    QCoro::Task<> _snapshot(QString path, Progress progress);
+    QCoro::Task<QByteArray> _archive(std::optional<QString> secret, Progress progress);
     // On a worker thread: the database copy, `entries` and the encryption
     // (when `secret` is not empty) made into the archive's bytes.
     static QByteArray _pack(

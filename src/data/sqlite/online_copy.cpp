@@ -46,6 +46,11 @@ int OnlineCopy::remaining() const
     return m_backup ? sqlite3_backup_remaining(m_backup) : 0;
 }
 
+int OnlineCopy::total() const
+{
+    return m_backup ? sqlite3_backup_pagecount(m_backup) : 0;
+}
+
 void OnlineCopy::_finish()
 {
     if (m_backup)

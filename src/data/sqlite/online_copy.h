@@ -27,8 +27,9 @@ public:
     // written. A source busy with another connection's write copies nothing
     // this time. Throws Error on failure.
     bool step(int pages);
-    // Pages still to copy, as of the last step.
+    // Pages still to copy, and pages in all, as of the last step.
     int remaining() const;
+    int total() const;
 
 private:
     void _finish();

@@ -93,6 +93,14 @@ Page {
                     running: backupModel.busy
                     visible: running
                 }
+                Label {
+                    objectName: "backupProgress"
+                    text: backupModel.progressText
+                    textFormat: Text.PlainText
+                    visible: text.length > 0
+                    color: IlvaraTheme.onSurfaceVariant
+                    Accessible.name: text
+                }
             }
 
             Switch {

@@ -134,6 +134,13 @@ QString BackupPageModel::_when(const QDateTime &time)
     return DateWords::shown(time, QStringLiteral("d MMM yyyy, HH:mm"));
 }
 
+QString BackupPageModel::progressText() const
+{
+    if (m_progress < 0)
+        return QString();
+    return t(QStringLiteral("Backing up… {}%"), { m_progress });
+}
+
 void BackupPageModel::_work(int change)
 {
     m_working += change;
@@ -197,9 +204,19 @@ QCoro::Task<> BackupPageModel::_backUp()
 {
     QPointer<BackupPageModel> self(this);
     _work(+1);
+    // Said only when the figure moves: a run tells it many times a second.
+    Backup::Progress progress = [self](int percent) {
+        if (self && self->m_progress != percent) {
+            self->m_progress = percent;
+            emit self->progressChanged();
+        }
+    };
     // Never fails: every failure is in the outcome's message.
-    const BackupOutcome outcome = co_await Backup::instance().run();
+    auto running = Backup::instance().run(false, std::nullopt, progress);
+    const BackupOutcome outcome = co_await running;
     if (self) {
+        m_progress = -1;
+        emit progressChanged();
         co_await _load();
         if (self)
             _work(-1);

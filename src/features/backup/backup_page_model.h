@@ -23,6 +23,8 @@ class BackupPageModel : public QObject
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     // A backup or restore started here is running.
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // How far a backup started here has come ("Backing up… 40%"), or empty.
+    Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
     // Never backed up, or the last run failed: the status card warns.
     Q_PROPERTY(bool warning READ warning NOTIFY changed)
     Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY changed)
@@ -50,6 +52,7 @@ public:
 
     bool loading() const { return m_loading; }
     bool busy() const { return m_working > 0; }
+    QString progressText() const;
     bool warning() const;
     QString statusTitle() const;
     QString statusLine() const;
@@ -93,6 +96,7 @@ public:
 
 signals:
     void changed();
+    void progressChanged();
     void passphraseWanted(const QString &path);
 
 private:
@@ -108,6 +112,8 @@ private:
 
     bool m_loading = true;
     int m_working = 0;
+    // Percent of the running backup, or -1 when none runs.
+    int m_progress = -1;
     bool m_autoEnabled = false;
     int m_intervalHours = 24;
     bool m_encrypted = false;
