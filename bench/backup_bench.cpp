@@ -2,9 +2,11 @@
 // for a backup, SQLite's own copy of the database plus a ZIP of the same
 // bytes at the same compression level; for a restore, unpacking the database
 // plus SQLite's integrity check of it. Goal: each ≤ 1.3 × its floor. Also the
+// longest the window's event loop waited during each (goal ≤ 50 ms) and the
 // process's peak memory.
 //   scripts/test-env build/bench/backup_bench
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include <sys/resource.h>
@@ -13,6 +15,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "stall_watch.h"
 #include "stored_sales.h"
 #include "timed_runs.h"
 
@@ -73,6 +76,7 @@ int main(int argc, char *argv[])
 
     Backup &backup = Backup::instance();
     std::vector<double> floorBackup, plainBackup, encryptedBackup, floorRestore, restore;
+    std::vector<double> backupStalls, restoreStalls;
     QString archive;
     for (int round = 0; round < kRounds; ++round) {
         auto start = Steady::now();
@@ -83,13 +87,17 @@ int main(int argc, char *argv[])
         floorBackup.push_back(msSince(start));
 
         start = Steady::now();
+        std::optional<StallWatch> watch(std::in_place);
         const BackupOutcome plain = syncWait(backup.run(false, QString()));
         plainBackup.push_back(msSince(start));
+        backupStalls.push_back(watch->longest());
         archive = plain.path.value_or(QString());
 
         start = Steady::now();
+        watch.emplace();
         syncWait(backup.run(false, QStringLiteral("bench passphrase")));
         encryptedBackup.push_back(msSince(start));
+        backupStalls.push_back(watch->longest());
 
         start = Steady::now();
         const QString unpacked = home.filePath(QStringLiteral("floor-unpacked.db"));
@@ -101,8 +109,11 @@ int main(int argc, char *argv[])
         floorRestore.push_back(msSince(start));
 
         start = Steady::now();
+        watch.emplace();
         syncWait(backup.restore(archive));
         restore.push_back(msSince(start));
+        restoreStalls.push_back(watch->longest());
+        watch.reset();
     }
     std::printf("archive: %.1f MB\n", double(QFile(archive).size()) / 1e6);
     report("floor: SQLite copy + ZIP", floorBackup);
@@ -113,6 +124,8 @@ int main(int argc, char *argv[])
     std::printf("backup / floor  %.2f x (encrypted %.2f x)\n", median(plainBackup) / median(floorBackup),
         median(encryptedBackup) / median(floorBackup));
     std::printf("restore / floor %.2f x\n", median(restore) / median(floorRestore));
+    report("longest event-loop stall, backup", backupStalls);
+    report("longest event-loop stall, restore", restoreStalls);
     std::printf("peak memory: %ld MB\n", peakMegabytes());
     return 0;
 }

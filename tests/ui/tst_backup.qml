@@ -113,17 +113,24 @@ Item {
             compare(child("whereLine").text, "0 archives in Downloads/Ilvara")
         }
 
-        // The button cannot be pressed while the run goes on; its outcome reaches the snack-bar.
+        // The button cannot be pressed while the run goes on, which tells how
+        // far it has come; its outcome reaches the snack-bar.
         function test_back_up_now() {
             show()
             const button = child("backUpNow")
+            const told = []
+            const tell = () => told.push(page.backup.progressText)
+            page.backup.progressChanged.connect(tell)
             mouseClick(button)
             verify(page.backup.busy)
             verify(!button.enabled)
             verify(child("backupRunning").visible)
             mouseClick(button)
             tryCompare(page.backup, "busy", false, 10000)
+            page.backup.progressChanged.disconnect(tell)
             verify(button.enabled)
+            compare(told.slice(-3), ["Backing up… 80%", "Backing up… 90%", ""])
+            verify(!child("backupProgress").visible)
             compare(Notifier.message, "Saved to the app folder · No connection — the cloud copy did not go up")
             compare(child("archiveList").count, 1, "one run, one archive")
             compare(page.backup.archives[0].name, "ilvara-backup-20260305-140700.zip")
