@@ -169,6 +169,18 @@ Item {
                 back()
                 stackAt(2)
             }
+
+            // The till's one warning before data can be lost, whole: its
+            // title, its sentence and its buttons.
+            const signOutRow = findChild(settings, "signOutRow")
+            settings.reveal(signOutRow)
+            mouseClick(signOutRow)
+            const signOut = findChild(settings, "signOutDialog")
+            tryCompare(signOut, "opened", true)
+            expectNoEnglish("sign-out question", signOut.contentItem.parent)
+            mouseClick(findChild(signOut.contentItem.parent, "signOutStay"))
+            tryCompare(signOut, "visible", false)
+
             back()
             stackAt(1)
 
