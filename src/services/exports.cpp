@@ -13,6 +13,7 @@
 #include "i18n.h"
 #include "local_time.h"
 #include "money.h"
+#include "on_worker.h"
 #include "repo/catalog_repo.h"
 #include "repo/customer_repo.h"
 #include "repo/sales_repo.h"
@@ -210,6 +211,32 @@ SavedFile Exports::salesExcel(const QDateTime &from, const QDateTime &to)
 {
     const SalesTable table = salesRows(from, to);
     return excel(table.headers, table.rows, table.summary, _salesTitle(from, to));
+}
+
+QCoro::Task<SavedFile> Exports::salesCsvOnWorker(QDateTime from, QDateTime to)
+{
+    const SalesTable table = salesRows(from, to);
+    const QString title = _salesTitle(from, to);
+    // (Tasks made before their co_await: GCC 12 destroys temporaries built inside one twice.)
+    auto making = onWorker([table] { return csvBytes(table.headers, table.rows); });
+    const QByteArray bytes = co_await making;
+    const QString fileName = _slug(title) + u'-' + _fileStamp() + QStringLiteral(".csv");
+    const QString documentTitle = title + QStringLiteral(" (CSV)");
+    auto saving = DocStore::instance().saveOnWorker(bytes, fileName, kReport, documentTitle);
+    co_return co_await saving;
+}
+
+QCoro::Task<SavedFile> Exports::salesExcelOnWorker(QDateTime from, QDateTime to)
+{
+    const SalesTable table = salesRows(from, to);
+    const QString title = _salesTitle(from, to);
+    auto making
+        = onWorker([table, title] { return excelBytes(table.headers, table.rows, table.summary, title); });
+    const QByteArray bytes = co_await making;
+    const QString fileName = _slug(title) + u'-' + _fileStamp() + QStringLiteral(".xlsx");
+    const QString documentTitle = title + QStringLiteral(" (Excel)");
+    auto saving = DocStore::instance().saveOnWorker(bytes, fileName, kReport, documentTitle);
+    co_return co_await saving;
 }
 
 SavedFile Exports::stockCsv()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QList>
 #include <QPair>
@@ -36,6 +37,10 @@ public:
     SalesTable salesRows(const QDateTime &from, const QDateTime &to);
     SavedFile salesCsv(const QDateTime &from, const QDateTime &to);
     SavedFile salesExcel(const QDateTime &from, const QDateTime &to);
+    // The same two files with their bytes made and written on a worker
+    // thread: the rows are read here, the rest takes no time of the window's.
+    QCoro::Task<SavedFile> salesCsvOnWorker(QDateTime from, QDateTime to);
+    QCoro::Task<SavedFile> salesExcelOnWorker(QDateTime from, QDateTime to);
     SavedFile stockCsv();
     SavedFile duesCsv();
 

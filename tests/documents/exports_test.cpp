@@ -13,6 +13,7 @@
 #include "repo/sales_repo.h"
 #include "sample_sale.h"
 #include "services/exports.h"
+#include "sync_wait.h"
 
 namespace {
 
@@ -252,6 +253,28 @@ TEST_F(ExportsTest, SalesWorkbookHasOneNamedSheetWithTypedCellsAndTheSummary)
         EXPECT_EQ(cell(5 + n, 1)["type"].toString(), "str");
         EXPECT_EQ(cell(5 + n, 1)["value"].toString(), summary[n].second);
     }
+}
+
+// Made on a worker thread, the sales files are the same files, each its own.
+TEST_F(ExportsTest, SalesFilesMadeOnAWorkerAreTheSameFiles)
+{
+    storeSales();
+    const SavedFile csv = Exports::instance().salesCsv(day, nextMidnight);
+    const SavedFile workbook = Exports::instance().salesExcel(day, nextMidnight);
+    const SavedFile csvOnWorker = syncWait(Exports::instance().salesCsvOnWorker(day, nextMidnight));
+    const SavedFile workbookOnWorker = syncWait(Exports::instance().salesExcelOnWorker(day, nextMidnight));
+
+    EXPECT_NE(csvOnWorker.path, csv.path);
+    EXPECT_EQ(readAll(csvOnWorker.path), readAll(csv.path));
+    EXPECT_NE(workbookOnWorker.path, workbook.path);
+    EXPECT_EQ(readBack(kReadXlsx, workbookOnWorker.path), readBack(kReadXlsx, workbook.path));
+    QStringList titles;
+    for (const SavedDocument &document : DocumentRepo::instance().all())
+        titles << document.title;
+    titles.sort();
+    EXPECT_EQ(titles,
+        QStringList({ "Sales 2026-03-01 to 2026-03-02 (CSV)", "Sales 2026-03-01 to 2026-03-02 (CSV)",
+            "Sales 2026-03-01 to 2026-03-02 (Excel)", "Sales 2026-03-01 to 2026-03-02 (Excel)" }));
 }
 
 TEST_F(ExportsTest, CellsKeepTheirTypesAndSheetNamesFollowTheTitle)

@@ -161,14 +161,21 @@ Item {
             for (const name of ["salesCsv", "salesExcel", "stockCsv", "dayEndPdf"]) {
                 Notifier.dismiss()
                 mouseClick(findChild(page, name))
+                // The sales files are made off the window's thread: their buttons wait meanwhile.
+                if (page.business.exporting)
+                    verify(!findChild(page, name).enabled, name + " waits while it is made")
+                tryVerify(() => Notifier.message !== "", 10000, name)
                 verify(Notifier.message.startsWith("Saved to "), name + ": " + Notifier.message)
                 compare(Notifier.actionText, "Share")
+                verify(findChild(page, name).enabled)
             }
             TestSupport.breakDocumentFolder(true)
             Notifier.dismiss()
             mouseClick(findChild(page, "salesCsv"))
-            verify(Notifier.message !== "" && !Notifier.message.startsWith("Saved to "), Notifier.message)
+            tryVerify(() => Notifier.message !== "", 10000)
+            verify(!Notifier.message.startsWith("Saved to "), Notifier.message)
             compare(Notifier.actionText, "")
+            verify(!page.business.exporting)
         }
 
         function test_the_full_system_opens_over_the_home_screen_at_the_app() {

@@ -205,6 +205,7 @@ Page {
                         objectName: "salesExcel"
                         text: qsTr("Sales") + " — Excel"
                         iconName: "download"
+                        enabled: !figures.exporting
                         onClicked: figures.salesExcel()
                     }
                     Rule {}
@@ -212,7 +213,16 @@ Page {
                         objectName: "salesCsv"
                         text: qsTr("Sales") + " — CSV"
                         iconName: "download"
+                        enabled: !figures.exporting
                         onClicked: figures.salesCsv()
+                    }
+                    BusyIndicator {
+                        objectName: "exportRunning"
+                        Layout.alignment: Qt.AlignHCenter
+                        implicitWidth: 32
+                        implicitHeight: 32
+                        running: figures.exporting
+                        visible: running
                     }
                     Rule {}
                     ReportEntry {

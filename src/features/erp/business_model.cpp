@@ -199,28 +199,57 @@ QCoro::Task<> BusinessModel::_load()
 void BusinessModel::_export(const std::function<SavedFile()> &save)
 {
     SavedFile file;
-    if (!tellingFailures([&] { file = save(); }))
-        return;
+    if (tellingFailures([&] { file = save(); }))
+        _offerShare(file);
+}
+
+void BusinessModel::_offerShare(const SavedFile &file)
+{
     const QString path = file.publicPath.value_or(file.path);
     Notifier::instance().notifyUntilDismissed(
         t(QStringLiteral("Saved to {}"), { QDir::toNativeSeparators(QFileInfo(path).absolutePath()) }),
         t(QStringLiteral("Share")), [path] { tellingFailures([&] { DocStore::instance().share(path); }); });
 }
 
+QCoro::Task<> BusinessModel::_exportSales(bool excel)
+{
+    QPointer<BusinessModel> self(this);
+    m_exporting = true;
+    emit exportingChanged();
+    std::optional<SavedFile> file;
+    QString failure;
+    try {
+        const auto [from, to] = _todayRange();
+        // (Tasks made before their co_await: GCC 12 miscompiles a co_await inside ?:.)
+        std::optional<QCoro::Task<SavedFile>> making;
+        if (excel)
+            making.emplace(Exports::instance().salesExcelOnWorker(from, to));
+        else
+            making.emplace(Exports::instance().salesCsvOnWorker(from, to));
+        file = co_await *making;
+    } catch (const std::exception &error) {
+        failure = userMessage(error);
+    }
+    if (self) {
+        m_exporting = false;
+        emit exportingChanged();
+    }
+    if (file)
+        _offerShare(*file);
+    else
+        Notifier::instance().notify(failure);
+}
+
 void BusinessModel::salesExcel()
 {
-    _export([] {
-        const auto [from, to] = _todayRange();
-        return Exports::instance().salesExcel(from, to);
-    });
+    if (!m_exporting)
+        startDetached(_exportSales(true), t(QStringLiteral("Sales")));
 }
 
 void BusinessModel::salesCsv()
 {
-    _export([] {
-        const auto [from, to] = _todayRange();
-        return Exports::instance().salesCsv(from, to);
-    });
+    if (!m_exporting)
+        startDetached(_exportSales(false), t(QStringLiteral("Sales")));
 }
 
 void BusinessModel::stockCsv()

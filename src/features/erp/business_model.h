@@ -26,6 +26,8 @@ class BusinessModel : public QObject
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     // True while the shop-wide figures are asked of the server.
     Q_PROPERTY(bool shopLoading READ shopLoading NOTIFY loadingChanged)
+    // A sales export is being made (off the window's thread).
+    Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
     Q_PROPERTY(QString dayText READ dayText NOTIFY changed)
     Q_PROPERTY(QString signedInText READ signedInText NOTIFY changed)
     // Each tile: label, value, icon.
@@ -75,9 +77,12 @@ public:
     // Print jobs of today that did not print, from the print journal (0 when it cannot be read).
     static int64_t _notPrintedToday();
 
+    bool exporting() const { return m_exporting; }
+
 signals:
     void loadingChanged();
     void changed();
+    void exportingChanged();
 
 private:
     QCoro::Task<> _load();
@@ -85,8 +90,12 @@ private:
     QCoro::Task<> _dayEndPrint();
     // Saves with `save` and offers to share what it saved; a failure is said.
     void _export(const std::function<SavedFile()> &save);
+    // Today's sales as a spreadsheet or CSV, made off the window's thread.
+    QCoro::Task<> _exportSales(bool excel);
+    static void _offerShare(const SavedFile &file);
 
     bool m_loading = true;
+    bool m_exporting = false;
     bool m_shopLoading = false;
     int64_t m_count = 0;
     int64_t m_total = 0;
