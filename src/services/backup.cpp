@@ -229,9 +229,9 @@ QCoro::Task<> Backup::_snapshot(QString path, Progress progress)
     // A consistent copy through SQLite itself, a slice at a time: a sale saved
     // between two slices goes through the same connection and into the copy.
     Db &db = Db::instance();
-    db.handle();
+    sql::Connection &source = db.handle();
     const int opening = db.openings();
-    sql::OnlineCopy copy(db.handle(), path);
+    sql::OnlineCopy copy(source, path);
     for (;;) {
         QElapsedTimer slice;
         slice.start();

@@ -24,6 +24,33 @@ namespace {
 
 const QString kReport = QStringLiteral("report");
 
+// How a kind of table file is named and titled among the documents.
+struct TableFile {
+    const char *extension;
+    const char *titleEnd;
+};
+constexpr TableFile kCsvFile { ".csv", " (CSV)" };
+constexpr TableFile kExcelFile { ".xlsx", " (Excel)" };
+
+QString fileNameFor(const QString &title, const TableFile &format)
+{
+    return Exports::_slug(title) + u'-' + Exports::_fileStamp() + QLatin1String(format.extension);
+}
+
+QString documentTitle(const QString &title, const TableFile &format)
+{
+    return title + QLatin1String(format.titleEnd);
+}
+
+// Waits for the bytes being made on a worker, then writes them there too.
+QCoro::Task<SavedFile> saveWhenMade(QCoro::Task<QByteArray> making, QString title, TableFile format)
+{
+    const QByteArray bytes = co_await making;
+    auto saving = DocStore::instance().saveOnWorker(
+        bytes, fileNameFor(title, format), kReport, documentTitle(title, format));
+    co_return co_await saving;
+}
+
 QString textOr(const sql::Row &row, const QString &column)
 {
     const QVariant value = row.value(column);
@@ -216,13 +243,9 @@ SavedFile Exports::salesExcel(const QDateTime &from, const QDateTime &to)
 QCoro::Task<SavedFile> Exports::salesCsvOnWorker(QDateTime from, QDateTime to)
 {
     const SalesTable table = salesRows(from, to);
-    const QString title = _salesTitle(from, to);
     // (Tasks made before their co_await: GCC 12 destroys temporaries built inside one twice.)
-    auto making = onWorker([table] { return csvBytes(table.headers, table.rows); });
-    const QByteArray bytes = co_await making;
-    const QString fileName = _slug(title) + u'-' + _fileStamp() + QStringLiteral(".csv");
-    const QString documentTitle = title + QStringLiteral(" (CSV)");
-    auto saving = DocStore::instance().saveOnWorker(bytes, fileName, kReport, documentTitle);
+    auto saving = saveWhenMade(
+        onWorker([table] { return csvBytes(table.headers, table.rows); }), _salesTitle(from, to), kCsvFile);
     co_return co_await saving;
 }
 
@@ -230,12 +253,9 @@ QCoro::Task<SavedFile> Exports::salesExcelOnWorker(QDateTime from, QDateTime to)
 {
     const SalesTable table = salesRows(from, to);
     const QString title = _salesTitle(from, to);
-    auto making
-        = onWorker([table, title] { return excelBytes(table.headers, table.rows, table.summary, title); });
-    const QByteArray bytes = co_await making;
-    const QString fileName = _slug(title) + u'-' + _fileStamp() + QStringLiteral(".xlsx");
-    const QString documentTitle = title + QStringLiteral(" (Excel)");
-    auto saving = DocStore::instance().saveOnWorker(bytes, fileName, kReport, documentTitle);
+    auto saving = saveWhenMade(
+        onWorker([table, title] { return excelBytes(table.headers, table.rows, table.summary, title); }),
+        title, kExcelFile);
     co_return co_await saving;
 }
 
@@ -297,8 +317,8 @@ QByteArray Exports::csvBytes(const QStringList &headers, const QList<QVariantLis
 
 SavedFile Exports::csv(const QStringList &headers, const QList<QVariantList> &rows, const QString &title)
 {
-    const QString fileName = _slug(title) + u'-' + _fileStamp() + QStringLiteral(".csv");
-    return DocStore::instance().save(csvBytes(headers, rows), fileName, kReport, title + QStringLiteral(" (CSV)"));
+    return DocStore::instance().save(
+        csvBytes(headers, rows), fileNameFor(title, kCsvFile), kReport, documentTitle(title, kCsvFile));
 }
 
 void Exports::_cell(lxw_worksheet *sheet, int row, int column, const QVariant &value)
@@ -378,8 +398,8 @@ SavedFile Exports::excel(const QStringList &headers, const QList<QVariantList> &
                          const QList<QPair<QString, QString>> &summary, const QString &title)
 {
     const QByteArray bytes = excelBytes(headers, rows, summary, title);
-    const QString fileName = _slug(title) + u'-' + _fileStamp() + QStringLiteral(".xlsx");
-    return DocStore::instance().save(bytes, fileName, kReport, title + QStringLiteral(" (Excel)"));
+    return DocStore::instance().save(
+        bytes, fileNameFor(title, kExcelFile), kReport, documentTitle(title, kExcelFile));
 }
 
 QString Exports::_slug(const QString &title)

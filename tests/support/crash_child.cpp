@@ -19,6 +19,27 @@
 #include "app/app_services.h"
 #include "desktop_platform.h"
 
+namespace
+{
+
+// The parent waits for this line before it starts counting down to the kill.
+void openAndSayReady(const QString &database)
+{
+    Db::instance().setPath(database);
+    Db::instance().handle();
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+}
+
+// One line the parent reads: what has surely been done by now.
+void tell(const char *what, const QString &name)
+{
+    std::printf("%s%s\n", what, name.toLatin1().constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -39,10 +60,7 @@ int main(int argc, char **argv)
         }
     }
     if (args.size() >= 3 && args[1] == QLatin1String("sales")) {
-        Db::instance().setPath(args[2]);
-        Db::instance().handle();
-        std::fputs("ready\n", stdout);
-        std::fflush(stdout);
+        openAndSayReady(args[2]);
         for (int64_t n = 0;; ++n) {
             Sale sale;
             sale.offlineUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -57,17 +75,13 @@ int main(int argc, char **argv)
             }
             sale.createdAt = QDateTime::currentDateTime();
             SalesRepo::instance().save(sale);
-            std::printf("%s\n", sale.offlineUuid.toLatin1().constData());
-            std::fflush(stdout);
+            tell("", sale.offlineUuid);
         }
     }
     // Held bills settled one after another: "held n" once bill n is held,
     // "sold n" once its sale is stored (which takes the held bill away).
     if (args.size() >= 3 && args[1] == QLatin1String("held-sales")) {
-        Db::instance().setPath(args[2]);
-        Db::instance().handle();
-        std::fputs("ready\n", stdout);
-        std::fflush(stdout);
+        openAndSayReady(args[2]);
         for (int64_t n = 0;; ++n) {
             const QString label = QUuid::createUuid().toString(QUuid::WithoutBraces);
             Sale sale;
@@ -80,11 +94,9 @@ int main(int argc, char **argv)
             sale.totalCents = 100;
             sale.createdAt = QDateTime::currentDateTime();
             HeldOrderRepo::instance().hold(label, std::nullopt, nlohmann::ordered_json::object(), 100);
-            std::printf("held %s\n", label.toLatin1().constData());
-            std::fflush(stdout);
+            tell("held ", label);
             SalesRepo::instance().save(sale, label);
-            std::printf("sold %s\n", label.toLatin1().constData());
-            std::fflush(stdout);
+            tell("sold ", label);
         }
     }
     // A bill held at table 3 is taken by card through checkout; the till

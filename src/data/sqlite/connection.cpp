@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "online_copy.h"
 #include "sql_error.h"
 
 namespace sql {
@@ -69,27 +70,11 @@ Connection::~Connection()
 
 void Connection::copyTo(const QString &path)
 {
-    sqlite3 *target = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &target,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_backup *backup = sqlite3_backup_init(target, "main", m_db, "main");
-        if (backup) {
-            rc = sqlite3_backup_step(backup, -1);
-            const int finished = sqlite3_backup_finish(backup);
-            if (rc == SQLITE_DONE)
-                rc = finished;
-        } else {
-            rc = sqlite3_errcode(target);
-        }
-    }
-    if (rc != SQLITE_OK) {
-        const QString message = QStringLiteral("%1 (%2)").arg(
-            target ? QString::fromUtf8(sqlite3_errmsg(target)) : QString::fromUtf8(sqlite3_errstr(rc)), path);
-        sqlite3_close_v2(target);
-        throw Error(rc & 0xff, rc, message);
-    }
-    sqlite3_close_v2(target);
+    OnlineCopy copy(*this, path);
+    // All pages in one step: "not yet" can only mean another connection holds a lock.
+    if (!copy.step(-1))
+        throw Error(SQLITE_BUSY, SQLITE_BUSY,
+            QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), path));
 }
 
 Statement &Connection::prepared(const QString &statement)

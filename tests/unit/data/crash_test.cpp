@@ -14,30 +14,39 @@
 // random moments, many times over (ILVARA_SOAK_KILLS). Whatever moment it died
 // at, every sale whose save had returned is in the file, and the file holds
 // only whole sales: each with all its lines, its outbox row and its stock change.
-class CrashTest : public DataTest {};
-
-TEST_F(CrashTest, SalesSurviveAKilledWriterWhole)
+class CrashTest : public DataTest
 {
-    const double initialStock = 1e9;
-    CatalogRepo::instance().replaceProducts(
-        {product(1, "A", 100, initialStock), product(2, "B", 200, initialStock), product(3, "C", 300, initialStock)});
-    Db::instance().close();
-
-    const int kills = soakCount("ILVARA_SOAK_KILLS", 25);
-    std::set<QString> reportedSaved;
-    for (int round = 0; round < kills; ++round) {
+protected:
+    // Starts the writer in `mode`, kills it at a random moment once it is
+    // writing, and gives the whole lines it printed: the kill may have cut
+    // the last one short.
+    void writeUntilKilled(const char *mode, QList<QByteArray> &lines)
+    {
         QProcess child;
-        child.start(QStringLiteral(CRASH_CHILD), {"sales", pathOf("ilvara.db")});
+        child.start(QStringLiteral(CRASH_CHILD), { QString::fromLatin1(mode), pathOf("ilvara.db") });
         ASSERT_TRUE(child.waitForStarted());
-        // Kill it at a random moment once it is writing.
         ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
         child.waitForFinished(5 + QRandomGenerator::global()->bounded(100));
         ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
         child.kill();
         child.waitForFinished();
-        // Only whole lines: the kill may have cut the last one short.
-        QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+        lines = child.readAllStandardOutput().split('\n');
         lines.removeLast();
+    }
+};
+
+TEST_F(CrashTest, SalesSurviveAKilledWriterWhole)
+{
+    const double initialStock = 1e9;
+    CatalogRepo::instance().replaceProducts({ product(1, "A", 100, initialStock),
+        product(2, "B", 200, initialStock), product(3, "C", 300, initialStock) });
+    Db::instance().close();
+
+    const int kills = soakCount("ILVARA_SOAK_KILLS", 25);
+    std::set<QString> reportedSaved;
+    for (int round = 0; round < kills; ++round) {
+        QList<QByteArray> lines;
+        ASSERT_NO_FATAL_FAILURE(writeUntilKilled("sales", lines));
         for (const QByteArray &line : lines)
             if (line != "ready")
                 reportedSaved.insert(QString::fromLatin1(line));
@@ -98,16 +107,8 @@ TEST_F(CrashTest, ASettledHeldBillIsHeldOrSoldNeverBoth)
     std::set<QString> sold;
     const int kills = soakCount("ILVARA_SOAK_KILLS", 15);
     for (int round = 0; round < kills; ++round) {
-        QProcess child;
-        child.start(QStringLiteral(CRASH_CHILD), { "held-sales", pathOf("ilvara.db") });
-        ASSERT_TRUE(child.waitForStarted());
-        ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
-        child.waitForFinished(5 + QRandomGenerator::global()->bounded(100));
-        ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
-        child.kill();
-        child.waitForFinished();
-        QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
-        lines.removeLast();
+        QList<QByteArray> lines;
+        ASSERT_NO_FATAL_FAILURE(writeUntilKilled("held-sales", lines));
         for (const QByteArray &line : lines) {
             if (line.startsWith("held "))
                 held.insert(QString::fromLatin1(line.mid(5)));

@@ -5,6 +5,7 @@
 #include "models/sale.h"
 #include "prefs.h"
 #include "shop_type.h"
+#include "support/no_network.h"
 #include "support/sample_sales.h"
 #include "support/temp_dir.h"
 
@@ -49,5 +50,17 @@ protected:
     {
         return db().scalar(QStringLiteral("SELECT stock FROM products WHERE id = ?"), {qlonglong(productId)})
             .toDouble();
+    }
+};
+
+// The same, with no network: a sale taken is kept in the outbox, and no
+// delivery is left waiting on a reply when the test ends.
+class OfflineDataTest : public DataTest
+{
+protected:
+    void SetUp() override
+    {
+        DataTest::SetUp();
+        Connectivity::setInstance(std::make_unique<NoNetwork>());
     }
 };

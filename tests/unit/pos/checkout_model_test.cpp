@@ -13,19 +13,12 @@
 #include "repo/sales_repo.h"
 #include "services/docs.h"
 #include "services/receipt.h"
-#include "support/no_network.h"
 
 using Json = nlohmann::ordered_json;
 
-class CheckoutModelTest : public DataTest
+class CheckoutModelTest : public OfflineDataTest
 {
 protected:
-    void SetUp() override
-    {
-        DataTest::SetUp();
-        Connectivity::setInstance(std::make_unique<NoNetwork>());
-    }
-
     // What a sale must record for the bill as it stands.
     struct Expected {
         int64_t paid;

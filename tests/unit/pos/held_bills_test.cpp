@@ -14,22 +14,15 @@
 #include "notifier.h"
 #include "open_bill.h"
 #include "pos_model.h"
-#include "support/no_network.h"
 #include "tables_model.h"
 
 using Json = nlohmann::ordered_json;
 
 // Each bill rung up is one product of its own, so wherever its line goes the
 // bill can be found again: on the screen, held under a label, or sold.
-class HeldBillsTest : public DataTest
+class HeldBillsTest : public OfflineDataTest
 {
 protected:
-    void SetUp() override
-    {
-        DataTest::SetUp();
-        Connectivity::setInstance(std::make_unique<NoNetwork>());
-    }
-
     using Bills = std::set<int64_t>;
 
     static Bills billsIn(const Json &payload)
