@@ -6,7 +6,7 @@ import Ilvara
 // its text in the colour made to be read on it, in either theme. (The
 // Material style would take the theme's text colour, which is too pale on
 // the dark theme's light primary and too dark on the light theme's.)
-Button {
+TillButton {
     id: button
     highlighted: true
 

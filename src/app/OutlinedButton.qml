@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Ilvara
 
 // A full-width outlined button; `selected` draws the thicker primary border.
-Button {
+TillButton {
     id: control
 
     property bool selected: false

@@ -6,7 +6,7 @@ import Ilvara
 // The backup screen: the last backup, backing up now, automatic backup, the
 // passphrase and restoring an archive from this computer. Tab walks the
 // controls, arrows walk the archives, Enter chooses, Escape goes back.
-Page {
+StackPage {
     id: page
     objectName: "backupPage"
 
@@ -19,33 +19,13 @@ Page {
             backUpNow.forceActiveFocus()
     }
 
-    function back() {
-        if (page.StackView.view)
-            page.StackView.view.pop()
-    }
-    // Keeps the control with the keyboard in view.
-    function reveal(item) {
-        if (!item || !column.contains(item.mapToItem(column, 0, 0)))
-            return
-        const top = item.mapToItem(column, 0, 0).y
-        if (top < scroller.contentY)
-            scroller.contentY = Math.max(0, top - 16)
-        else if (top + item.height > scroller.contentY + scroller.height)
-            scroller.contentY = Math.min(scroller.contentHeight - scroller.height, top + item.height + 16 - scroller.height)
-    }
-
     BackupPageModel {
         id: backupModel
     }
 
-    Keys.onEscapePressed: page.back()
-
-    header: ScreenHeader {
-        title: qsTr("Backup")
-        backObjectName: "backupBack"
-        titleObjectName: "backupTitle"
-        onBack: page.back()
-    }
+    title: qsTr("Backup")
+    backObjectName: "backupBack"
+    titleObjectName: "backupTitle"
 
     BusyIndicator {
         anchors.centerIn: parent
@@ -53,14 +33,11 @@ Page {
         visible: running
     }
 
-    Flickable {
+    FormFlickable {
         id: scroller
         anchors.fill: parent
         visible: !backupModel.loading
         contentHeight: column.implicitHeight + 32
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
             id: column
@@ -80,11 +57,8 @@ Page {
                     id: backUpNow
                     objectName: "backUpNow"
                     text: qsTr("Back up now")
-                    Accessible.name: text
                     enabled: !backupModel.busy
                     onClicked: backupModel.backUpNow()
-                    Keys.onReturnPressed: backUpNow.clicked()
-                    Keys.onEnterPressed: backUpNow.clicked()
                 }
                 BusyIndicator {
                     objectName: "backupRunning"
@@ -153,134 +127,18 @@ Page {
             }
 
             SectionTitle { text: qsTr("Where it goes") }
-            RowLayout {
+            DestinationRows {
                 Layout.fillWidth: true
-                spacing: 16
-                Icon {
-                    iconName: "storage"
-                    color: IlvaraTheme.primary
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 2
-                    Label {
-                        text: qsTr("This computer")
-                        font.pixelSize: 16
-                    }
-                    Label {
-                        objectName: "whereLine"
-                        Layout.fillWidth: true
-                        text: backupModel.whereLine
-                        color: IlvaraTheme.onSurfaceVariant
-                        wrapMode: Text.Wrap
-                    }
-                }
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 16
-                Icon {
-                    iconName: backupModel.driveConnected ? "cloud-done" : "cloud-off"
-                    color: backupModel.driveConnected ? IlvaraTheme.primary : IlvaraTheme.onSurfaceVariant
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 2
-                    Label {
-                        text: qsTr("Google Drive")
-                        font.pixelSize: 16
-                    }
-                    Label {
-                        objectName: "driveLine"
-                        Layout.fillWidth: true
-                        text: backupModel.driveLine
-                        color: IlvaraTheme.onSurfaceVariant
-                        wrapMode: Text.Wrap
-                    }
-                }
-                OutlinedButton {
-                    id: driveButton
-                    objectName: "driveButton"
-                    // The sentence beside it wraps; the button's own words never shorten.
-                    Layout.minimumWidth: implicitWidth
-                    text: backupModel.driveConnected ? qsTr("Disconnect") : qsTr("Connect Google Drive")
-                    Accessible.name: driveButton.text
-                    visible: backupModel.driveConnected || backupModel.driveClientId !== ""
-                    enabled: !backupModel.busy
-                    onClicked: backupModel.driveConnected ? backupModel.disconnectDrive() : backupModel.connectDrive()
-                    Keys.onReturnPressed: driveButton.clicked()
-                    Keys.onEnterPressed: driveButton.clicked()
-                }
-            }
-
-            RowLayout {
-                objectName: "driveClientIdRow"
-                Layout.fillWidth: true
-                visible: !backupModel.driveConnected
-                spacing: 8
-                LabelledField {
-                    id: clientIdField
-                    objectName: "driveClientIdField"
-                    Layout.fillWidth: true
-                    label: qsTr("Google client id")
-                    hint: backupModel.driveClientIdError !== ""
-                          ? backupModel.driveClientIdError
-                          : qsTr("From the Google Cloud console: APIs & Services, Credentials, an OAuth client id of the kind Desktop app.")
-                    field.text: backupModel.driveClientId
-                    field.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-                    onAccepted: backupModel.setDriveClientId(clientIdField.field.text)
-                }
-                OutlinedButton {
-                    id: saveClientId
-                    objectName: "saveDriveClientId"
-                    Layout.minimumWidth: implicitWidth
-                    text: qsTr("Save")
-                    Accessible.name: saveClientId.text
-                    enabled: clientIdField.field.text.trim() !== backupModel.driveClientId
-                    onClicked: backupModel.setDriveClientId(clientIdField.field.text)
-                    Keys.onReturnPressed: saveClientId.clicked()
-                    Keys.onEnterPressed: saveClientId.clicked()
-                }
+                backup: backupModel
             }
 
             SectionTitle { text: qsTr("Protection") }
-            ItemDelegate {
+            ProtectionRow {
                 id: protection
                 objectName: "protection"
                 Layout.fillWidth: true
-                focusPolicy: Qt.StrongFocus
-                Accessible.name: backupModel.protectionTitle
+                backup: backupModel
                 onClicked: passphraseDialog.ask()
-                Keys.onReturnPressed: protection.clicked()
-                Keys.onEnterPressed: protection.clicked()
-                contentItem: RowLayout {
-                    spacing: 16
-                    Icon {
-                        objectName: "protectionIcon"
-                        iconName: backupModel.encrypted ? "qrc:/Ilvara/features/backup/icons/lock.svg"
-                                                        : "qrc:/Ilvara/features/backup/icons/lock-open.svg"
-                        color: backupModel.encrypted ? IlvaraTheme.primary : IlvaraTheme.error
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 2
-                        Label {
-                            objectName: "protectionTitle"
-                            Layout.fillWidth: true
-                            text: backupModel.protectionTitle
-                            color: backupModel.encrypted ? IlvaraTheme.onSurface : IlvaraTheme.error
-                            font.pixelSize: 16
-                            wrapMode: Text.Wrap
-                        }
-                        Label {
-                            objectName: "protectionLine"
-                            Layout.fillWidth: true
-                            text: backupModel.protectionLine
-                            color: IlvaraTheme.onSurfaceVariant
-                            wrapMode: Text.Wrap
-                        }
-                    }
-                }
             }
 
             SectionTitle { text: qsTr("Restore") }
@@ -307,7 +165,7 @@ Page {
                 model: backupModel.archives
                 activeFocusOnTab: true
                 keyNavigationEnabled: true
-                onCurrentItemChanged: page.reveal(archiveList.currentItem)
+                onCurrentItemChanged: scroller.reveal(archiveList.currentItem)
                 Keys.onReturnPressed: questions.start(backupModel.archives[archiveList.currentIndex])
                 Keys.onEnterPressed: questions.start(backupModel.archives[archiveList.currentIndex])
                 delegate: ArchiveRow {
@@ -330,15 +188,6 @@ Page {
         onDone: {
             if (!questions.asking)
                 archiveList.forceActiveFocus()
-        }
-    }
-
-    Connections {
-        target: page.Window.window
-        function onActiveFocusItemChanged() {
-            const item = page.Window.activeFocusItem
-            if (item && item !== archiveList)
-                page.reveal(item)
         }
     }
 

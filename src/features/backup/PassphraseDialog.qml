@@ -64,7 +64,6 @@ TillDialog {
         FilledButton {
             objectName: "passphraseSave"
             text: qsTr("Save")
-            Accessible.name: text
             onClicked: dialog.save()
         }
     }

@@ -7,7 +7,7 @@ import Ilvara
 // StackView: a choice emits `chosen` and closes the picker; going back
 // closes it without a signal.
 // Keys: Down into the list, Enter picks, Ctrl+N new customer, Escape back.
-Page {
+StackPage {
     id: page
     objectName: "customerPickerPage"
 
@@ -16,10 +16,6 @@ Page {
     signal chosen(CustomerPickerModel picker)
     readonly property CustomerPickerModel picker: pickerModel
 
-    function back() {
-        if (page.StackView.view)
-            page.StackView.view.pop()
-    }
     function addCustomer() {
         if (!pickerModel.busy)
             newCustomer.ask(search.text.trim())
@@ -36,7 +32,6 @@ Page {
         }
     }
 
-    Keys.onEscapePressed: page.back()
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_N && (event.modifiers & Qt.ControlModifier)) {
             page.addCustomer()
@@ -44,20 +39,17 @@ Page {
         }
     }
 
-    header: ScreenHeader {
-        title: pickerModel.title
-        backObjectName: "customerPickerBack"
-        titleObjectName: "customerPickerTitle"
-        onBack: page.back()
-        ToolButton {
-            objectName: "newCustomerButton"
-            enabled: !pickerModel.busy
-            icon.source: "qrc:/Ilvara/features/cem/icons/person-add.svg"
-            Accessible.name: qsTr("New customer")
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("New customer") + " (Ctrl+N)"
-            onClicked: page.addCustomer()
-        }
+    title: pickerModel.title
+    backObjectName: "customerPickerBack"
+    titleObjectName: "customerPickerTitle"
+    headerButtons: ToolButton {
+        objectName: "newCustomerButton"
+        enabled: !pickerModel.busy
+        icon.source: "qrc:/Ilvara/features/cem/icons/person-add.svg"
+        Accessible.name: qsTr("New customer")
+        ToolTip.visible: hovered
+        ToolTip.text: qsTr("New customer") + " (Ctrl+N)"
+        onClicked: page.addCustomer()
     }
 
     ColumnLayout {

@@ -56,7 +56,6 @@ TillDialog {
         FilledButton {
             objectName: "newCustomerAdd"
             text: qsTr("Add")
-            Accessible.name: text
             onClicked: dialog.submit()
         }
     }

@@ -153,10 +153,7 @@ Item {
             icon.source: debtorsModel.sending ? "" : "qrc:/Ilvara/app/icons/sms.svg"
             icon.color: IlvaraTheme.onPrimary
             leftPadding: debtorsModel.sending ? 44 : 16
-            Accessible.name: remindButton.text
             onClicked: tab.askToRemind()
-            Keys.onReturnPressed: tab.askToRemind()
-            Keys.onEnterPressed: tab.askToRemind()
 
             BusyIndicator {
                 objectName: "remindProgress"

@@ -41,10 +41,7 @@ TillDialog {
             id: sendButton
             objectName: "reminderSend"
             text: qsTr("Send")
-            Accessible.name: text
             onClicked: dialog.send()
-            Keys.onReturnPressed: dialog.send()
-            Keys.onEnterPressed: dialog.send()
         }
     }
 }

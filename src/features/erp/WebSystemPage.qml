@@ -6,7 +6,7 @@ import Ilvara
 // Takes the signed-in cashier into the full web system without a second
 // sign-in: a one-time link from the server, opened in the computer's browser.
 // Keys: F5 asks for a fresh link, Escape goes back.
-Page {
+StackPage {
     id: page
     objectName: "webSystemPage"
 
@@ -14,17 +14,12 @@ Page {
     property string target
     readonly property WebSystemModel web: webModel
 
-    function back() {
-        if (page.StackView.view)
-            page.StackView.view.pop()
-    }
 
     WebSystemModel {
         id: webModel
         target: page.target
     }
 
-    Keys.onEscapePressed: page.back()
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_F5) {
             webModel.open()
@@ -32,20 +27,17 @@ Page {
         }
     }
 
-    header: ScreenHeader {
-        title: qsTr("Full system")
-        backObjectName: "webSystemBack"
-        titleObjectName: "webSystemTitle"
-        onBack: page.back()
-        ToolButton {
-            objectName: "webSystemRefresh"
-            icon.source: "qrc:/Ilvara/app/icons/refresh.svg"
-            enabled: !webModel.busy
-            Accessible.name: qsTr("Refresh")
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Refresh") + " (F5)"
-            onClicked: webModel.open()
-        }
+    title: qsTr("Full system")
+    backObjectName: "webSystemBack"
+    titleObjectName: "webSystemTitle"
+    headerButtons: ToolButton {
+        objectName: "webSystemRefresh"
+        icon.source: "qrc:/Ilvara/app/icons/refresh.svg"
+        enabled: !webModel.busy
+        Accessible.name: qsTr("Refresh")
+        ToolTip.visible: hovered
+        ToolTip.text: qsTr("Refresh") + " (F5)"
+        onClicked: webModel.open()
     }
 
     BusyIndicator {
@@ -83,10 +75,7 @@ Page {
             rightPadding: 20
             enabled: !webModel.busy
             text: qsTr("Try again")
-            Accessible.name: text
             onClicked: webModel.open()
-            Keys.onReturnPressed: retryButton.clicked()
-            Keys.onEnterPressed: retryButton.clicked()
         }
     }
 
@@ -118,10 +107,7 @@ Page {
             rightPadding: 20
             enabled: !webModel.busy
             text: qsTr("Open again")
-            Accessible.name: text
             onClicked: webModel.open()
-            Keys.onReturnPressed: againButton.clicked()
-            Keys.onEnterPressed: againButton.clicked()
         }
     }
 

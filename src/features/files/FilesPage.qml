@@ -91,7 +91,7 @@ Page {
             spacing: 8
             clip: true
             model: filesModel.kinds
-            delegate: Button {
+            delegate: TillButton {
                 id: chip
                 required property var modelData
                 required property int index
@@ -117,10 +117,7 @@ Page {
                     border.width: chip.visualFocus ? 2 : 1
                     border.color: chip.checked || chip.visualFocus ? IlvaraTheme.primary : IlvaraTheme.outlineVariant
                 }
-                Accessible.name: chip.text
                 onClicked: filesModel.chooseKind(chip.index) // qmllint disable unqualified
-                Keys.onReturnPressed: chip.clicked()
-                Keys.onEnterPressed: chip.clicked()
             }
         }
 

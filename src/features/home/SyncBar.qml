@@ -83,27 +83,21 @@ AbstractButton {
             wrapMode: Text.Wrap
         }
         footer: DialogButtonBox {
-            Button {
+            TillButton {
                 id: signInCancel
                 objectName: "signInHoldCancel"
                 text: qsTr("Cancel")
                 flat: true
-                Accessible.name: text
                 onClicked: signInDialog.close()
-                Keys.onReturnPressed: signInCancel.clicked()
-                Keys.onEnterPressed: signInCancel.clicked()
             }
             FilledButton {
                 id: signInConfirm
                 objectName: "signInHoldConfirm"
                 text: qsTr("Hold and sign in")
-                Accessible.name: text
                 onClicked: {
                     signInDialog.answer()
                     status.signInAgain()
                 }
-                Keys.onReturnPressed: signInConfirm.clicked()
-                Keys.onEnterPressed: signInConfirm.clicked()
             }
         }
     }

@@ -150,8 +150,6 @@ Page {
                 text: login.busy ? "" : qsTr("Sign in")
                 Accessible.name: qsTr("Sign in")
                 onClicked: page.submit()
-                Keys.onReturnPressed: page.submit()
-                Keys.onEnterPressed: page.submit()
                 BusyIndicator {
                     anchors.centerIn: parent
                     width: 28
@@ -163,7 +161,7 @@ Page {
 
             RowLayout {
                 Layout.fillWidth: true
-                Button {
+                TillButton {
                     objectName: "modeButton"
                     flat: true
                     text: login.pinMode ? qsTr("Use email instead") : qsTr("Sign in with a PIN")
@@ -171,10 +169,9 @@ Page {
                         login.pinMode = !login.pinMode;
                         (login.pinMode ? pinField : emailField).field.forceActiveFocus();
                     }
-                    Keys.onReturnPressed: clicked()
                 }
                 Item { Layout.fillWidth: true }
-                Button {
+                TillButton {
                     objectName: "serverButton"
                     flat: true
                     text: qsTr("Server")
@@ -183,7 +180,6 @@ Page {
                         if (login.showServer)
                             serverField.field.forceActiveFocus()
                     }
-                    Keys.onReturnPressed: clicked()
                 }
             }
 

@@ -6,7 +6,7 @@ import Ilvara
 // Checkout: adjust the bill, attach a customer, choose how it is paid and
 // take the payment. Keys: type the cash amount, Enter or F12 takes it,
 // Escape goes back with the bill as it is.
-Page {
+StackPage {
     id: page
     objectName: "checkoutPage"
 
@@ -15,9 +15,6 @@ Page {
     // Closed: true when the sale was taken, false when the bill was cleared.
     signal closedWith(bool completed)
 
-    function back() {
-        page.StackView.view.pop()
-    }
     function clearBill() {
         bill.clear()
         page.closedWith(false)
@@ -85,7 +82,6 @@ Page {
         }
     }
 
-    Keys.onEscapePressed: page.back()
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_F12) {
             bill.complete()
@@ -93,11 +89,10 @@ Page {
         }
     }
 
-    header: ScreenHeader {
-        title: bill.title
-        backObjectName: "checkoutBack"
-        titleObjectName: "checkoutTitle"
-        onBack: page.back()
+    title: bill.title
+    backObjectName: "checkoutBack"
+    titleObjectName: "checkoutTitle"
+    headerButtons: [
         ToolButton {
             objectName: "kitchenButton"
             visible: bill.offersKitchen
@@ -107,7 +102,7 @@ Page {
             ToolTip.visible: hovered
             ToolTip.text: qsTr("Send order to kitchen")
             onClicked: bill.sendToKitchen()
-        }
+        },
         ToolButton {
             objectName: "clearBill"
             text: qsTr("Clear")
@@ -115,7 +110,7 @@ Page {
             Accessible.name: text
             onClicked: page.clearBill()
         }
-    }
+    ]
 
     Flickable {
         anchors.fill: parent
@@ -206,10 +201,7 @@ Page {
                         objectName: "method_" + methodButton.modelData.value
                         text: methodButton.modelData.label
                         selected: bill.method === methodButton.modelData.value // qmllint disable unqualified
-                        Accessible.name: text
                         onClicked: page.chooseMethod(methodButton.modelData.value) // qmllint disable unqualified
-                        Keys.onReturnPressed: methodButton.clicked()
-                        Keys.onEnterPressed: methodButton.clicked()
                     }
                 }
             }
@@ -243,7 +235,7 @@ Page {
                     spacing: 8
                     Repeater {
                         model: bill.tenders
-                        delegate: Button {
+                        delegate: TillButton {
                             id: chip
                             required property var modelData
                             required property int index
@@ -251,9 +243,6 @@ Page {
                             text: chip.modelData.label
                             font.capitalization: Font.MixedCase
                             focusPolicy: Qt.TabFocus
-                            Accessible.name: text
-                            Keys.onReturnPressed: chip.clicked()
-                            Keys.onEnterPressed: chip.clicked()
                             onClicked: {
                                 cash.text = chip.modelData.field // qmllint disable unqualified
                                 bill.setCashText(chip.modelData.field) // qmllint disable unqualified
@@ -290,8 +279,6 @@ Page {
             ToolTip.visible: hovered
             ToolTip.text: bill.takeText + " (F12)"
             onClicked: bill.complete()
-            Keys.onReturnPressed: takeButton.clicked()
-            Keys.onEnterPressed: takeButton.clicked()
             BusyIndicator {
                 anchors.centerIn: parent
                 running: bill.busy

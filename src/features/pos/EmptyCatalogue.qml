@@ -52,7 +52,6 @@ Flickable {
             icon.source: "qrc:/Ilvara/app/icons/download.svg"
             leftPadding: 20
             rightPadding: 20
-            Accessible.name: text
             onClicked: panel.fetchRequested()
         }
     }

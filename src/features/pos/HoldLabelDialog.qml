@@ -47,7 +47,6 @@ TillDialog {
         FilledButton {
             objectName: "holdConfirm"
             text: qsTr("Hold")
-            Accessible.name: text
             onClicked: dialog.submit()
         }
     }

@@ -27,52 +27,43 @@ TillDialog {
 
     footer: ColumnLayout {
         spacing: 4
-        Button {
+        TillButton {
             id: keepBoth
             objectName: "holdKeepBoth"
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             text: qsTr("Keep both")
-            Accessible.name: text
             onClicked: {
                 dialog.answer()
                 dialog.pos.holdElsewhere()
             }
-            Keys.onReturnPressed: keepBoth.clicked()
-            Keys.onEnterPressed: keepBoth.clicked()
         }
-        Button {
+        TillButton {
             id: addTo
             objectName: "holdAddTo"
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             text: qsTr("Add to it")
-            Accessible.name: text
             onClicked: {
                 dialog.answer()
                 dialog.pos.addToHeld()
             }
-            Keys.onReturnPressed: addTo.clicked()
-            Keys.onEnterPressed: addTo.clicked()
         }
-        Button {
+        TillButton {
             id: replace
             objectName: "holdReplace"
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             text: qsTr("Replace it")
-            Accessible.name: text
             onClicked: {
                 dialog.answer()
                 dialog.pos.replaceHeld()
             }
-            Keys.onReturnPressed: replace.clicked()
-            Keys.onEnterPressed: replace.clicked()
         }
-        Button {
+        TillButton {
             id: cancel
             objectName: "holdTakenCancel"
             Layout.fillWidth: true
@@ -81,10 +72,7 @@ TillDialog {
             Layout.bottomMargin: 12
             flat: true
             text: qsTr("Cancel")
-            Accessible.name: text
             onClicked: dialog.close()
-            Keys.onReturnPressed: cancel.clicked()
-            Keys.onEnterPressed: cancel.clicked()
         }
     }
 }

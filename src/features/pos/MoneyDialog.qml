@@ -54,7 +54,6 @@ TillDialog {
         FilledButton {
             objectName: "moneyApply"
             text: qsTr("Apply")
-            Accessible.name: text
             onClicked: dialog.apply()
         }
     }

@@ -234,7 +234,6 @@ Page {
                 id: replaceOpen
                 objectName: "replaceOpen"
                 text: qsTr("Open")
-                Accessible.name: text
                 onClicked: {
                     replaceDialog.answer()
                     model.openChosenHeld()

@@ -89,40 +89,32 @@ Page {
                 enabled: !done.busy
                 text: done.printLabel
                 icon.source: "qrc:/Ilvara/app/icons/print.svg"
-                Accessible.name: text
                 onClicked: done.printReceipt()
-                Keys.onReturnPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
-                Keys.onEnterPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
+                enterNeedsTab: true
             }
             OutlinedButton {
                 objectName: "pdfButton"
                 enabled: !done.busy
                 text: done.pdfLabel
                 icon.source: "qrc:/Ilvara/app/icons/pdf.svg"
-                Accessible.name: text
                 onClicked: done.savePdf(false)
-                Keys.onReturnPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
-                Keys.onEnterPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
+                enterNeedsTab: true
             }
             OutlinedButton {
                 objectName: "shareButton"
                 enabled: !done.busy
                 text: qsTr("Share")
                 icon.source: "qrc:/Ilvara/app/icons/share.svg"
-                Accessible.name: text
                 onClicked: done.savePdf(true)
-                Keys.onReturnPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
-                Keys.onEnterPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
+                enterNeedsTab: true
             }
             OutlinedButton {
                 objectName: "smsButton"
                 enabled: !done.busy
                 text: qsTr("SMS")
                 icon.source: "qrc:/Ilvara/app/icons/sms.svg"
-                Accessible.name: text
                 onClicked: done.sms()
-                Keys.onReturnPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
-                Keys.onEnterPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
+                enterNeedsTab: true
             }
         }
         FilledButton {
@@ -132,10 +124,8 @@ Page {
             text: qsTr("Next sale")
             font.capitalization: Font.MixedCase
             font.pixelSize: 18
-            Accessible.name: text
             onClicked: page.next()
-            Keys.onReturnPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
-            Keys.onEnterPressed: (event) => { if (visualFocus) clicked(); else event.accepted = false }
+            enterNeedsTab: true
         }
     }
 

@@ -156,7 +156,6 @@ Drawer {
                     objectName: "sheetPrintAgain"
                     text: qsTr("Print again")
                     icon.source: "qrc:/Ilvara/app/icons/print.svg"
-                    Accessible.name: text
                     onClicked: details.printAgain()
                 }
             }
@@ -174,21 +173,18 @@ Drawer {
                     objectName: "reprintButton"
                     text: qsTr("Reprint")
                     icon.source: "qrc:/Ilvara/app/icons/print.svg"
-                    Accessible.name: text
                     onClicked: details.reprint()
                 }
                 OutlinedButton {
                     objectName: "sheetPdfButton"
                     text: qsTr("PDF")
                     icon.source: "qrc:/Ilvara/app/icons/pdf.svg"
-                    Accessible.name: text
                     onClicked: details.pdf(false)
                 }
                 OutlinedButton {
                     objectName: "sheetShareButton"
                     text: qsTr("Share")
                     icon.source: "qrc:/Ilvara/app/icons/share.svg"
-                    Accessible.name: text
                     onClicked: details.pdf(true)
                 }
                 OutlinedButton {
@@ -196,7 +192,6 @@ Drawer {
                     visible: details.hasPhone
                     text: qsTr("SMS")
                     icon.source: "qrc:/Ilvara/app/icons/sms.svg"
-                    Accessible.name: text
                     onClicked: details.sms()
                 }
             }

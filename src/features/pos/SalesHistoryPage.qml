@@ -6,15 +6,12 @@ import Ilvara
 // The sales stored on this till, newest first, with those still waiting to
 // reach the server marked; a sale opens in a sheet with its receipt actions.
 // Keys: arrows move through the list, Enter opens a sale, F5 syncs now, Escape goes back.
-Page {
+StackPage {
     id: page
     objectName: "salesHistoryPage"
 
     readonly property SalesHistoryModel history: history
 
-    function back() {
-        page.StackView.view.pop()
-    }
     function openSale(row) {
         list.currentIndex = row
         sheet.show(history.localIdAt(row))
@@ -39,7 +36,6 @@ Page {
         }
     }
 
-    Keys.onEscapePressed: page.back()
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_F5) {
             history.syncNow()
@@ -47,19 +43,16 @@ Page {
         }
     }
 
-    header: ScreenHeader {
-        title: qsTr("Sales")
-        backObjectName: "historyBack"
-        titleObjectName: "historyTitle"
-        onBack: page.back()
-        ToolButton {
-            objectName: "syncNowButton"
-            icon.source: "qrc:/Ilvara/app/icons/cloud-sync.svg"
-            Accessible.name: qsTr("Sync now")
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Sync now") + " (F5)"
-            onClicked: history.syncNow()
-        }
+    title: qsTr("Sales")
+    backObjectName: "historyBack"
+    titleObjectName: "historyTitle"
+    headerButtons: ToolButton {
+        objectName: "syncNowButton"
+        icon.source: "qrc:/Ilvara/app/icons/cloud-sync.svg"
+        Accessible.name: qsTr("Sync now")
+        ToolTip.visible: hovered
+        ToolTip.text: qsTr("Sync now") + " (F5)"
+        onClicked: history.syncNow()
     }
 
     ColumnLayout {

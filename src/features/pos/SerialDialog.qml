@@ -57,7 +57,6 @@ TillDialog {
         FilledButton {
             objectName: "serialAdd"
             text: qsTr("Add")
-            Accessible.name: text
             onClicked: dialog.submit(field.text)
         }
     }

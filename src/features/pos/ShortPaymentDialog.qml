@@ -24,27 +24,21 @@ TillDialog {
         Keys.onEnterPressed: recordIt.clicked()
     }
     footer: DialogButtonBox {
-        Button {
+        TillButton {
             id: goBack
             objectName: "shortGoBack"
             text: qsTr("Go back")
             flat: true
-            Accessible.name: text
             onClicked: shortDialog.close()
-            Keys.onReturnPressed: goBack.clicked()
-            Keys.onEnterPressed: goBack.clicked()
         }
         FilledButton {
             id: recordIt
             objectName: "shortRecord"
             text: qsTr("Record it")
-            Accessible.name: text
             onClicked: {
                 shortDialog.answer()
                 shortDialog.recorded()
             }
-            Keys.onReturnPressed: recordIt.clicked()
-            Keys.onEnterPressed: recordIt.clicked()
         }
     }
 }

@@ -4,15 +4,12 @@ import QtQuick.Layouts
 import Ilvara
 
 // The held bills (or open tables), oldest first; choosing one opens it on the sell screen.
-Page {
+StackPage {
     id: page
     objectName: "tablesPage"
 
     property PosModel pos
 
-    function back() {
-        page.StackView.view.pop()
-    }
     function open(index) {
         const chooser = page.pos
         page.back()
@@ -23,7 +20,6 @@ Page {
         id: tables
     }
 
-    Keys.onEscapePressed: page.back()
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_F5) {
             tables.load()
@@ -31,19 +27,16 @@ Page {
         }
     }
 
-    header: ScreenHeader {
-        title: tables.title
-        backObjectName: "tablesBack"
-        titleObjectName: "tablesTitle"
-        onBack: page.back()
-        ToolButton {
-            objectName: "tablesRefresh"
-            icon.source: "qrc:/Ilvara/app/icons/refresh.svg"
-            Accessible.name: qsTr("Refresh")
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Refresh") + " (F5)"
-            onClicked: tables.load()
-        }
+    title: tables.title
+    backObjectName: "tablesBack"
+    titleObjectName: "tablesTitle"
+    headerButtons: ToolButton {
+        objectName: "tablesRefresh"
+        icon.source: "qrc:/Ilvara/app/icons/refresh.svg"
+        Accessible.name: qsTr("Refresh")
+        ToolTip.visible: hovered
+        ToolTip.text: qsTr("Refresh") + " (F5)"
+        onClicked: tables.load()
     }
 
     BusyIndicator {
@@ -73,7 +66,6 @@ Page {
             leftPadding: 20
             rightPadding: 20
             text: qsTr("Try again")
-            Accessible.name: text
             onClicked: tables.load()
         }
     }
@@ -130,7 +122,6 @@ Page {
                     enabled: !tables.printing // qmllint disable unqualified
                     text: qsTr("Print again")
                     icon.source: "qrc:/Ilvara/app/icons/print.svg"
-                    Accessible.name: text
                     onClicked: tables.printKitchenAgain(ticket.modelData.label) // qmllint disable unqualified
                 }
             }

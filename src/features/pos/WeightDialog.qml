@@ -70,7 +70,6 @@ TillDialog {
         FilledButton {
             objectName: "weightAdd"
             text: qsTr("Add")
-            Accessible.name: text
             enabled: dialog.entry ? dialog.entry.weightReady : false
             onClicked: dialog.submit()
         }

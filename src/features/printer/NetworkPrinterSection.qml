@@ -36,9 +36,6 @@ ColumnLayout {
     FilledButton {
         objectName: "saveAddress"
         text: qsTr("Save address")
-        Accessible.name: text
         onClicked: section.settings.saveAddress()
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
     }
 }

@@ -7,53 +7,22 @@ import Ilvara
 // the copies, the drawer, and a test page. Every change is stored at once.
 // Keys: Tab moves through the settings, Space or Enter changes one, Escape
 // goes back.
-Page {
+StackPage {
     id: page
     objectName: "printerPage"
 
     readonly property PrinterSettingsModel settings: settingsModel
 
-    function back() {
-        if (page.StackView.view)
-            page.StackView.view.pop()
-    }
-    // Scrolls the item with the keyboard into view when it is on this page.
-    function showFocused() {
-        const item = page.Window.activeFocusItem
-        if (flick.height <= 0)
-            return
-        for (let up = item; up; up = up.parent) {
-            if (up !== flick.contentItem)
-                continue
-            const at = item.mapToItem(flick.contentItem, 0, 0)
-            const bottom = Math.max(0, flick.contentHeight - flick.height)
-            if (at.y < flick.contentY)
-                flick.contentY = Math.max(0, at.y - 16)
-            else if (at.y + item.height > flick.contentY + flick.height)
-                flick.contentY = Math.min(bottom, at.y + item.height - flick.height + 16)
-            return
-        }
-    }
-
     PrinterSettingsModel {
         id: settingsModel
     }
 
-    Keys.onEscapePressed: page.back()
 
-    Connections {
-        target: page.Window.window
-        function onActiveFocusItemChanged() {
-            page.showFocused()
-        }
     }
 
-    header: ScreenHeader {
-        title: qsTr("Printer")
-        backObjectName: "printerBack"
-        titleObjectName: "printerTitle"
-        onBack: page.back()
-    }
+    title: qsTr("Printer")
+    backObjectName: "printerBack"
+    titleObjectName: "printerTitle"
 
     BusyIndicator {
         anchors.centerIn: parent
@@ -61,15 +30,12 @@ Page {
         visible: running
     }
 
-    Flickable {
+    FormFlickable {
         id: flick
         objectName: "printerFlick"
         anchors.fill: parent
         visible: !settingsModel.loading
-        contentWidth: width
         contentHeight: body.implicitHeight + 48
-        clip: true
-        ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
             id: body
@@ -89,12 +55,9 @@ Page {
                     font.capitalization: Font.MixedCase
                     selected: settingsModel.kind === "windows"
                     focus: true
-                    Accessible.name: text
                     Accessible.checkable: true
                     Accessible.checked: selected
                     onClicked: settingsModel.chooseKind("windows")
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                 }
                 OutlinedButton {
                     objectName: "kindNetwork"
@@ -102,12 +65,9 @@ Page {
                     text: "WiFi / LAN"
                     font.capitalization: Font.MixedCase
                     selected: settingsModel.kind === "network"
-                    Accessible.name: text
                     Accessible.checkable: true
                     Accessible.checked: selected
                     onClicked: settingsModel.chooseKind("network")
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                 }
             }
 
@@ -150,19 +110,13 @@ Page {
                     Layout.fillWidth: true
                     text: qsTr("Print a test page")
                     enabled: settingsModel.configured && !settingsModel.busy
-                    Accessible.name: text
                     onClicked: settingsModel.printTestPage()
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                 }
                 OutlinedButton {
                     objectName: "openDrawer"
                     text: qsTr("Open the drawer")
                     enabled: settingsModel.configured && !settingsModel.busy
-                    Accessible.name: text
                     onClicked: settingsModel.openDrawer()
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                 }
             }
         }

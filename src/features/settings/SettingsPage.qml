@@ -6,24 +6,17 @@ import Ilvara
 // The settings over the home screen: the account, this shop's language, type,
 // details, printer and SMS, the data on this till, and signing out. Arrows
 // and Tab walk the list, Enter opens an entry, Escape goes back.
-Page {
+StackPage {
     id: page
 
     readonly property SettingsModel settings: settingsModel
 
-    function back() {
-        page.StackView.view.pop()
-    }
     function push(component) {
         page.StackView.view.push(component)
     }
-    // Keeps the entry with the keyboard in view.
+    // Scrolls an entry into view (where a click can reach it).
     function reveal(item) {
-        const at = item.mapToItem(column, 0, 0)
-        if (at.y < flick.contentY)
-            flick.contentY = at.y
-        else if (at.y + item.height > flick.contentY + flick.height)
-            flick.contentY = at.y + item.height - flick.height
+        flick.reveal(item)
     }
 
     SettingsModel {
@@ -32,32 +25,24 @@ Page {
         onSignedOut: page.StackView.view.pop(null)
     }
 
-    header: ScreenHeader {
-        title: qsTr("Settings")
-        titleObjectName: "settingsTitle"
-        backObjectName: "settingsBack"
-        onBack: page.back()
-    }
+    title: qsTr("Settings")
+    titleObjectName: "settingsTitle"
+    backObjectName: "settingsBack"
 
-    Keys.onEscapePressed: page.back()
     Component.onCompleted: {
         settingsModel.load()
         languageRow.forceActiveFocus()
     }
     // Back from a screen it opened: the entry that opened it has the keyboard again.
-    StackView.onActivated: {
+    onShown: {
         settingsModel.load()
         page.forceActiveFocus()
     }
 
-    Flickable {
+    FormFlickable {
         id: flick
         anchors.fill: parent
-        contentWidth: width
         contentHeight: column.implicitHeight + 32
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
             id: column
@@ -85,7 +70,6 @@ Page {
                 title: qsTr("Language")
                 subtitle: settingsModel.languageName
                 onActivated: languageSheet.open()
-                onActiveFocusChanged: if (activeFocus) page.reveal(languageRow)
             }
             SettingsRow {
                 id: shopTypeRow
@@ -95,7 +79,6 @@ Page {
                 subtitle: settingsModel.shopTypeName
                 detail: settingsModel.shopTypeSummary
                 onActivated: shopTypeSheet.open()
-                onActiveFocusChanged: if (activeFocus) page.reveal(shopTypeRow)
             }
             SettingsRow {
                 id: shopDetailsRow
@@ -104,7 +87,6 @@ Page {
                 title: qsTr("Shop details on receipts")
                 subtitle: qsTr("Name, address, phone, tax number, footer")
                 onActivated: page.push(shopProfileScreen)
-                onActiveFocusChanged: if (activeFocus) page.reveal(shopDetailsRow)
             }
             SettingsRow {
                 id: printerRow
@@ -113,7 +95,6 @@ Page {
                 title: qsTr("Printer")
                 subtitle: qsTr("Bluetooth or WiFi thermal printer")
                 onActivated: page.push(printerScreen)
-                onActiveFocusChanged: if (activeFocus) page.reveal(printerRow)
             }
             SettingsRow {
                 id: smsRow
@@ -122,7 +103,6 @@ Page {
                 title: qsTr("SMS")
                 subtitle: qsTr("SMS gateway or the Messages app")
                 onActivated: page.push(smsScreen)
-                onActiveFocusChanged: if (activeFocus) page.reveal(smsRow)
             }
 
             SectionLabel {
@@ -137,7 +117,6 @@ Page {
                 trailingIcon: "refresh"
                 busy: settingsModel.refreshing
                 onActivated: settingsModel.refreshCatalogue()
-                onActiveFocusChanged: if (activeFocus) page.reveal(catalogueRow)
             }
             SettingsRow {
                 id: outboxRow
@@ -148,7 +127,6 @@ Page {
                 title: settingsModel.outboxText
                 tappable: outboxRow.waiting
                 onActivated: stuckSheet.show(settingsModel.stuckItems())
-                onActiveFocusChanged: if (activeFocus) page.reveal(outboxRow)
             }
             SettingsRow {
                 id: backupRow
@@ -158,7 +136,6 @@ Page {
                 title: qsTr("Backup")
                 subtitle: settingsModel.backupLine
                 onActivated: page.push(backupScreen)
-                onActiveFocusChanged: if (activeFocus) page.reveal(backupRow)
             }
             SettingsRow {
                 id: downloadsRow
@@ -184,7 +161,6 @@ Page {
                 subtitleColor: IlvaraTheme.error
                 trailingIcon: ""
                 onActivated: signOutDialog.open()
-                onActiveFocusChanged: if (activeFocus) page.reveal(signOutRow)
             }
         }
     }

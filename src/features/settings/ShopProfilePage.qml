@@ -6,15 +6,12 @@ import Ilvara
 // The shop's details printed on every receipt: name, address, phone, tax
 // number and footer. "Save" stores them trimmed and closes the screen; going
 // back without it drops the edits. Tab walks the fields, Escape goes back.
-Page {
+StackPage {
     id: page
     objectName: "shopProfileScreen"
 
     readonly property ShopProfileModel profile: profileModel
 
-    function back() {
-        page.StackView.view.pop()
-    }
     function save() {
         if (profileModel.save(nameField.text, addressField.text, phoneField.text, taxField.text, footerField.text))
             page.back()
@@ -24,14 +21,10 @@ Page {
         id: profileModel
     }
 
-    header: ScreenHeader {
-        title: qsTr("Shop details")
-        titleObjectName: "shopProfileTitle"
-        backObjectName: "shopProfileBack"
-        onBack: page.back()
-    }
+    title: qsTr("Shop details")
+    titleObjectName: "shopProfileTitle"
+    backObjectName: "shopProfileBack"
 
-    Keys.onEscapePressed: page.back()
     Component.onCompleted: {
         profileModel.load()
         nameField.text = profileModel.name
@@ -48,15 +41,11 @@ Page {
         visible: running
     }
 
-    Flickable {
+    FormFlickable {
         id: flick
         anchors.fill: parent
         visible: profileModel.loaded
-        contentWidth: width
         contentHeight: column.implicitHeight + 32
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
             id: column
@@ -106,10 +95,7 @@ Page {
                 objectName: "shopProfileSave"
                 Layout.topMargin: 4
                 text: qsTr("Save")
-                Accessible.name: text
                 onClicked: page.save()
-                Keys.onReturnPressed: page.save()
-                Keys.onEnterPressed: page.save()
             }
         }
     }

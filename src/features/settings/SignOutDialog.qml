@@ -22,27 +22,21 @@ TillDialog {
     }
 
     footer: DialogButtonBox {
-        Button {
+        TillButton {
             id: stayButton
             objectName: "signOutStay"
             text: qsTr("Stay")
             flat: true
-            Accessible.name: text
             onClicked: dialog.close()
-            Keys.onReturnPressed: stayButton.clicked()
-            Keys.onEnterPressed: stayButton.clicked()
         }
         FilledButton {
             id: confirmButton
             objectName: "signOutConfirm"
             text: qsTr("Sign out")
-            Accessible.name: text
             onClicked: {
                 dialog.answer()
                 dialog.confirmed()
             }
-            Keys.onReturnPressed: confirmButton.clicked()
-            Keys.onEnterPressed: confirmButton.clicked()
         }
     }
 }

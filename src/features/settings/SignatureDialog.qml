@@ -45,7 +45,6 @@ TillDialog {
         FilledButton {
             objectName: "signatureSave"
             text: qsTr("Save")
-            Accessible.name: text
             onClicked: dialog.submit()
         }
     }

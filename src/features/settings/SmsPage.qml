@@ -5,28 +5,21 @@ import Ilvara
 
 // How text messages leave the till, the signature at their end, and a test
 // message to the cashier's own phone. Tab walks the controls, Escape goes back.
-Page {
+StackPage {
     id: page
     objectName: "smsScreen"
 
     readonly property SmsSettingsModel sms: smsModel
 
-    function back() {
-        page.StackView.view.pop()
-    }
 
     SmsSettingsModel {
         id: smsModel
     }
 
-    header: ScreenHeader {
-        title: qsTr("SMS")
-        titleObjectName: "smsTitle"
-        backObjectName: "smsBack"
-        onBack: page.back()
-    }
+    title: qsTr("SMS")
+    titleObjectName: "smsTitle"
+    backObjectName: "smsBack"
 
-    Keys.onEscapePressed: page.back()
     Component.onCompleted: {
         smsModel.load()
         if (smsModel.channel === "gateway")
@@ -35,14 +28,10 @@ Page {
             appChoice.forceActiveFocus()
     }
 
-    Flickable {
+    FormFlickable {
         id: flick
         anchors.fill: parent
-        contentWidth: width
         contentHeight: column.implicitHeight + 32
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
             id: column
@@ -110,10 +99,7 @@ Page {
                 objectName: "sendTest"
                 text: qsTr("Send test message")
                 enabled: !smsModel.sending
-                Accessible.name: text
                 onClicked: smsModel.sendTest(phoneField.text)
-                Keys.onReturnPressed: sendButton.clicked()
-                Keys.onEnterPressed: sendButton.clicked()
             }
         }
     }

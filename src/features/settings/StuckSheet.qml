@@ -96,13 +96,10 @@ Drawer {
                 Layout.topMargin: 8
                 visible: sheet.items.length > 0
                 text: qsTr("Try them all again")
-                Accessible.name: text
                 onClicked: {
                     sheet.close()
                     sheet.retry()
                 }
-                Keys.onReturnPressed: retryButton.clicked()
-                Keys.onEnterPressed: retryButton.clicked()
             }
         }
     }

@@ -67,8 +67,6 @@ FocusScope {
                     }
                 }
                 onClicked: button.picked(button.modelData.code)
-                Keys.onReturnPressed: button.clicked()
-                Keys.onEnterPressed: button.clicked()
             }
         }
     }
