@@ -1,20 +1,21 @@
 import QtQuick
 import QtQuick.Controls
 
-// A modal question in the middle of the window. Escape or a tap outside
-// cancels; `answer()` closes it without cancelling.
+// A modal question in the middle of the window, on Dialog's own accept and
+// reject: `answer()` accepts it; Escape, a tap outside or "Cancel" close it
+// without an answer.
 Dialog {
     id: dialog
 
-    // Closed without an answer (Escape, a tap outside, "Cancel").
+    // Closed without an answer. Sent once the dialog is gone, so a handler
+    // can hand the keyboard back.
     signal cancelled()
-    property bool answered: false
+    readonly property bool answered: dialog.result === Dialog.Accepted
     // Open or opening, not on its way out: it has the keyboard.
     property bool asking: false
 
     function answer() {
-        dialog.answered = true
-        dialog.close()
+        dialog.accept()
     }
 
     parent: Overlay.overlay
@@ -41,7 +42,7 @@ Dialog {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onAboutToShow: {
-        dialog.answered = false
+        dialog.result = Dialog.Rejected
         dialog.asking = true
     }
     onAboutToHide: dialog.asking = false

@@ -7,7 +7,7 @@ target_include_directories(app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/features/back
 qt_target_qml_sources(app
     QML_FILES
         features/backup/BackupPage.qml features/backup/BackupStatusCard.qml
-        features/backup/ArchiveRow.qml features/backup/PassphraseDialog.qml features/backup/RestoreQuestions.qml features/backup/SectionTitle.qml features/backup/DestinationRows.qml features/backup/ProtectionRow.qml
+        features/backup/ArchiveRow.qml features/backup/PassphraseDialog.qml features/backup/RestoreQuestions.qml features/backup/DestinationRows.qml features/backup/ProtectionRow.qml
     RESOURCES
         features/backup/icons/lock.svg features/backup/icons/lock-open.svg features/backup/icons/warning.svg
 )

@@ -6,7 +6,7 @@ target_include_directories(app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/features/prin
 
 qt_target_qml_sources(app
     QML_FILES
-        features/printer/PrinterPage.qml features/printer/PrintOptions.qml features/printer/SettingRow.qml
-        features/printer/ChoiceRow.qml features/printer/InstalledPrintersSection.qml
+        features/printer/PrinterPage.qml features/printer/PrintOptions.qml features/printer/OptionRow.qml
+        features/printer/InstalledPrintersSection.qml
         features/printer/NetworkPrinterSection.qml features/printer/PairedPrintersSection.qml
 )

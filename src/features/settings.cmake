@@ -9,10 +9,10 @@ target_include_directories(app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/features/sett
 qt_target_qml_sources(app
     QML_FILES
         features/settings/SettingsPage.qml features/settings/SettingsRow.qml
-        features/settings/SectionLabel.qml features/settings/AccountBlock.qml
+        features/settings/AccountBlock.qml
         features/settings/LanguageSheet.qml features/settings/ShopTypeSheet.qml
         features/settings/StuckSheet.qml features/settings/SignOutDialog.qml
-        features/settings/SmsPage.qml features/settings/ChannelChoice.qml
+        features/settings/SmsPage.qml
         features/settings/SignatureDialog.qml
         features/settings/ShopProfilePage.qml features/settings/LabelledArea.qml
     RESOURCES

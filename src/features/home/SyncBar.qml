@@ -68,37 +68,14 @@ AbstractButton {
     }
 
     // Signing in again ends the sell screen: its bill is held first, once the cashier agrees.
-    TillDialog {
+    ConfirmDialog {
         id: signInDialog
         objectName: "signInHoldDialog"
-        property string message
+        messageObjectName: "signInHoldText"
         title: qsTr("There is a bill in progress")
-        onOpened: signInConfirm.forceActiveFocus()
-
-        Label {
-            objectName: "signInHoldText"
-            width: parent.width
-            text: signInDialog.message
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-        }
-        footer: DialogButtonBox {
-            TillButton {
-                id: signInCancel
-                objectName: "signInHoldCancel"
-                text: qsTr("Cancel")
-                flat: true
-                onClicked: signInDialog.close()
-            }
-            FilledButton {
-                id: signInConfirm
-                objectName: "signInHoldConfirm"
-                text: qsTr("Hold and sign in")
-                onClicked: {
-                    signInDialog.answer()
-                    status.signInAgain()
-                }
-            }
-        }
+        confirmText: qsTr("Hold and sign in")
+        confirmObjectName: "signInHoldConfirm"
+        cancelObjectName: "signInHoldCancel"
+        onConfirmed: status.signInAgain()
     }
 }

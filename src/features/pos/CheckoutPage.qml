@@ -20,13 +20,6 @@ StackPage {
         page.closedWith(false)
         page.back()
     }
-    function chooseMethod(value) {
-        bill.setMethod(value)
-        if (value === "cash") {
-            cash.text = ""
-            cash.forceActiveFocus()
-        }
-    }
     function askAmount(key) {
         if (key === "discount")
             money.ask(qsTr("Discount on the whole bill"), "bill", -1)
@@ -50,7 +43,7 @@ StackPage {
     }
     function focusPayment() {
         if (bill.method === "cash")
-            cash.forceActiveFocus()
+            payment.focusCash()
         else
             takeButton.forceActiveFocus(Qt.TabFocusReason)
     }
@@ -189,68 +182,10 @@ StackPage {
             MenuSeparator {
                 Layout.fillWidth: true
             }
-            RowLayout {
+            PaymentBlock {
+                id: payment
                 Layout.fillWidth: true
-                spacing: 8
-                Repeater {
-                    model: [{ value: "cash", label: qsTr("Cash") }, { value: "card", label: qsTr("Card") },
-                            { value: "credit", label: qsTr("Account") }]
-                    delegate: OutlinedButton {
-                        id: methodButton
-                        required property var modelData
-                        objectName: "method_" + methodButton.modelData.value
-                        text: methodButton.modelData.label
-                        selected: bill.method === methodButton.modelData.value // qmllint disable unqualified
-                        onClicked: page.chooseMethod(methodButton.modelData.value) // qmllint disable unqualified
-                    }
-                }
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                visible: bill.method === "cash"
-                spacing: 8
-                Label {
-                    text: qsTr("Cash received")
-                    color: cash.activeFocus ? IlvaraTheme.primary : IlvaraTheme.onSurfaceVariant
-                }
-                RowLayout {
-                    Layout.fillWidth: true
-                    Label {
-                        text: "Rs. "
-                        font.pixelSize: 22
-                    }
-                    TextField {
-                        id: cash
-                        objectName: "cashField"
-                        Layout.fillWidth: true
-                        font.pixelSize: 22
-                        inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        Accessible.name: qsTr("Cash received")
-                        onTextEdited: bill.setCashText(cash.text)
-                        onAccepted: bill.complete()
-                    }
-                }
-                Flow {
-                    Layout.fillWidth: true
-                    spacing: 8
-                    Repeater {
-                        model: bill.tenders
-                        delegate: TillButton {
-                            id: chip
-                            required property var modelData
-                            required property int index
-                            objectName: "tender_" + chip.index
-                            text: chip.modelData.label
-                            font.capitalization: Font.MixedCase
-                            focusPolicy: Qt.TabFocus
-                            onClicked: {
-                                cash.text = chip.modelData.field // qmllint disable unqualified
-                                bill.setCashText(chip.modelData.field) // qmllint disable unqualified
-                                cash.forceActiveFocus() // qmllint disable unqualified
-                            }
-                        }
-                    }
-                }
+                checkout: bill
             }
             CheckoutTotals {
                 Layout.fillWidth: true
@@ -323,9 +258,9 @@ StackPage {
 
     ShortPaymentDialog {
         id: shortDialog
-        onRecorded: bill.recordShort()
+        onConfirmed: bill.recordShort()
         // "Record it" goes on to the completed screen, which takes the keyboard itself.
-        onCancelled: cash.forceActiveFocus()
+        onCancelled: payment.focusCash()
     }
 
     Component {
@@ -340,7 +275,7 @@ StackPage {
     // Back from the customer picker: the cash field has the keyboard again.
     onVisibleChanged: {
         if (page.visible && bill.method === "cash")
-            cash.forceActiveFocus()
+            payment.focusCash()
     }
     Component.onCompleted: page.focusPayment()
 }

@@ -203,43 +203,16 @@ Page {
         pos: model
         onClosed: page.focusSearch()
     }
-    TillDialog {
+    ConfirmDialog {
         id: replaceDialog
         objectName: "replaceDialog"
-        property string message
         title: qsTr("There is a bill in progress")
+        confirmText: qsTr("Open")
+        confirmObjectName: "replaceOpen"
+        cancelObjectName: "replaceCancel"
+        onConfirmed: model.openChosenHeld()
         onCancelled: model.dropChosenHeld()
         onClosed: page.focusSearch()
-        onOpened: replaceText.forceActiveFocus()
-
-        Label {
-            id: replaceText
-            width: parent.width
-            text: replaceDialog.message
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            focus: true
-            Keys.onReturnPressed: replaceOpen.clicked()
-            Keys.onEnterPressed: replaceOpen.clicked()
-        }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "replaceCancel"
-                text: qsTr("Cancel")
-                flat: true
-                Accessible.name: text
-                onClicked: replaceDialog.close()
-            }
-            FilledButton {
-                id: replaceOpen
-                objectName: "replaceOpen"
-                text: qsTr("Open")
-                onClicked: {
-                    replaceDialog.answer()
-                    model.openChosenHeld()
-                }
-            }
-        }
     }
 
     Component {

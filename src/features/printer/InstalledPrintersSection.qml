@@ -12,7 +12,7 @@ ColumnLayout {
 
     spacing: 0
 
-    SettingRow {
+    OptionRow {
         Layout.fillWidth: true
         title: qsTr("Printers on this computer")
         subtitle: qsTr("Install the printer's Windows driver first")
@@ -30,6 +30,7 @@ ColumnLayout {
         delegate: ChoiceRow {
             required property var modelData
             required property int index
+            leftPadding: 8
             objectName: "installed_" + index
             text: modelData.name
             subtitle: modelData.subtitle

@@ -11,7 +11,7 @@ ColumnLayout {
 
     spacing: 0
 
-    SettingRow {
+    OptionRow {
         Layout.fillWidth: true
         title: qsTr("Paired printers")
         subtitle: qsTr("Pair the printer in Android Bluetooth settings first")
@@ -44,6 +44,7 @@ ColumnLayout {
         delegate: ChoiceRow {
             required property var modelData
             required property int index
+            leftPadding: 8
             objectName: "paired_" + index
             text: modelData.name
             subtitle: modelData.mac

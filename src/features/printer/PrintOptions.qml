@@ -12,7 +12,7 @@ ColumnLayout {
 
     spacing: 12
 
-    SettingRow {
+    OptionRow {
         Layout.fillWidth: true
         title: qsTr("Paper width")
         ComboBox {
@@ -24,7 +24,7 @@ ColumnLayout {
             onActivated: (index) => options.settings.setPaperMm(index === 0 ? 58 : 80)
         }
     }
-    SettingRow {
+    OptionRow {
         Layout.fillWidth: true
         title: qsTr("Copies of each receipt")
         subtitle: qsTr("Two is usual where the shop keeps one")
@@ -37,7 +37,7 @@ ColumnLayout {
             onActivated: (index) => options.settings.setCopies(index + 1)
         }
     }
-    SettingRow {
+    OptionRow {
         Layout.fillWidth: true
         title: qsTr("Open the cash drawer on cash sales")
         subtitle: qsTr("Needs a drawer wired into the printer")
@@ -48,7 +48,7 @@ ColumnLayout {
             onToggled: options.settings.setDrawer(checked)
         }
     }
-    SettingRow {
+    OptionRow {
         Layout.fillWidth: true
         title: qsTr("Print Sinhala and Tamil text")
         subtitle: qsTr("Lines in Sinhala or Tamil are printed as pictures. Slower on Bluetooth printers.")

@@ -60,7 +60,8 @@ StackPage {
                 server: settingsModel.serverAddress
             }
 
-            SectionLabel {
+            SectionTitle {
+                leftPadding: 16
                 text: qsTr("This shop")
             }
             SettingsRow {
@@ -105,7 +106,8 @@ StackPage {
                 onActivated: page.push(smsScreen)
             }
 
-            SectionLabel {
+            SectionTitle {
+                leftPadding: 16
                 text: qsTr("Data on this computer")
             }
             SettingsRow {
@@ -194,7 +196,7 @@ StackPage {
     SignOutDialog {
         id: signOutDialog
         title: settingsModel.signOutTitle
-        text: settingsModel.signOutText + settingsModel.signOutBillNote
+        message: settingsModel.signOutText + settingsModel.signOutBillNote
         onConfirmed: settingsModel.signOut()
         onCancelled: signOutRow.forceActiveFocus()
     }

@@ -3,40 +3,14 @@ import QtQuick.Controls
 import Ilvara
 
 // Asks before signing out, and says what happens to the sales that have not
-// reached the server. "Stay" and Escape change nothing.
-TillDialog {
-    id: dialog
+// reached the server. The keyboard starts on "Stay"; it and Escape change
+// nothing.
+ConfirmDialog {
     objectName: "signOutDialog"
-
-    property alias text: message.text
-
-    signal confirmed()
-
-    onOpened: stayButton.forceActiveFocus()
-
-    Label {
-        id: message
-        objectName: "signOutText"
-        width: parent.width
-        wrapMode: Text.Wrap
-    }
-
-    footer: DialogButtonBox {
-        TillButton {
-            id: stayButton
-            objectName: "signOutStay"
-            text: qsTr("Stay")
-            flat: true
-            onClicked: dialog.close()
-        }
-        FilledButton {
-            id: confirmButton
-            objectName: "signOutConfirm"
-            text: qsTr("Sign out")
-            onClicked: {
-                dialog.answer()
-                dialog.confirmed()
-            }
-        }
-    }
+    messageObjectName: "signOutText"
+    cancelText: qsTr("Stay")
+    cancelObjectName: "signOutStay"
+    confirmText: qsTr("Sign out")
+    confirmObjectName: "signOutConfirm"
+    cancelFirst: true
 }

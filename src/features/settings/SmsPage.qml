@@ -40,24 +40,23 @@ StackPage {
             width: Math.min(flick.width - 32, 720)
             spacing: 8
 
-            SectionLabel {
+            SectionTitle {
                 Layout.topMargin: 0
-                leftPadding: 0
                 text: qsTr("Send messages through")
             }
-            ChannelChoice {
+            ChoiceRow {
                 id: gatewayChoice
                 objectName: "channel_gateway"
-                title: qsTr("The shop's SMS gateway")
-                explanation: qsTr("Sent by the server with your registered sender name. Uses SMS credit. Queued and retried if the computer is offline.")
+                text: qsTr("The shop's SMS gateway")
+                subtitle: qsTr("Sent by the server with your registered sender name. Uses SMS credit. Queued and retried if the computer is offline.")
                 checked: smsModel.channel === "gateway"
                 onClicked: smsModel.chooseChannel("gateway")
             }
-            ChannelChoice {
+            ChoiceRow {
                 id: appChoice
                 objectName: "channel_device_app"
-                title: qsTr("The Messages app")
-                explanation: qsTr("Opens each message pre-filled and you tap send. No permission needed; not suitable for a long reminder run.")
+                text: qsTr("The Messages app")
+                subtitle: qsTr("Opens each message pre-filled and you tap send. No permission needed; not suitable for a long reminder run.")
                 checked: smsModel.channel === "device_app"
                 onClicked: smsModel.chooseChannel("device_app")
             }
@@ -81,8 +80,7 @@ StackPage {
                 wrapMode: Text.Wrap
             }
 
-            SectionLabel {
-                leftPadding: 0
+            SectionTitle {
                 text: qsTr("Send yourself a test")
             }
             LabelledField {

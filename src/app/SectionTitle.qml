@@ -3,13 +3,14 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Ilvara
 
-// The heading over a section of the backup screen.
+// The heading over a group of controls or entries on a screen.
 Label {
     Layout.fillWidth: true
-    Layout.topMargin: 12
+    Layout.topMargin: 16
+    Layout.bottomMargin: 4
     color: IlvaraTheme.primary
     font.pixelSize: 14
-    font.weight: Font.Medium
+    font.bold: true
     Accessible.role: Accessible.Heading
     Accessible.name: text
 }

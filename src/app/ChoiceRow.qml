@@ -3,20 +3,20 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Ilvara
 
-// One way of sending messages: a radio mark, its name and what it means.
+// One of a few choices: its name, a line under it, and a mark at the row's
+// end while it is the chosen one. The mark follows the stored choice, never
+// the click itself. Space or Enter chooses; the arrows walk the rows.
 RadioDelegate {
     id: choice
 
-    property string title
-    property string explanation
+    property string subtitle
 
     Layout.fillWidth: true
-    // The mark follows the stored channel, not the click.
     checkable: false
-    // The labels are drawn below; as the text it puts the mark at the end.
-    text: choice.title
-    Accessible.name: choice.title
-    Accessible.description: choice.explanation
+    autoExclusive: false
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: choice.text
+    Accessible.description: choice.subtitle
     Keys.onReturnPressed: choice.clicked()
     Keys.onEnterPressed: choice.clicked()
     Keys.onDownPressed: choice.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
@@ -26,16 +26,19 @@ RadioDelegate {
         spacing: 2
         Label {
             Layout.fillWidth: true
-            rightPadding: choice.indicator.width + choice.spacing
-            text: choice.title
+            // Clear of the mark at the row's end.
+            rightPadding: choice.indicator ? choice.indicator.width + choice.spacing : 0
+            text: choice.text
             textFormat: Text.PlainText
             font.pixelSize: 16
             wrapMode: Text.Wrap
         }
         Label {
+            objectName: "choiceSubtitle"
             Layout.fillWidth: true
-            rightPadding: choice.indicator.width + choice.spacing
-            text: choice.explanation
+            rightPadding: choice.indicator ? choice.indicator.width + choice.spacing : 0
+            visible: choice.subtitle !== ""
+            text: choice.subtitle
             textFormat: Text.PlainText
             color: IlvaraTheme.onSurfaceVariant
             wrapMode: Text.Wrap
