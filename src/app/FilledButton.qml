@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Ilvara
 
 // The one main action of a screen or dialog: filled with the primary colour,

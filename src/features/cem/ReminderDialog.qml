@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Ilvara
 
 // Asks before a reminder run: how many messages and how they will leave.

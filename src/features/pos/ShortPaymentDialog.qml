@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Ilvara
 
 // Less cash than the total at "Take": "Record it" or "Go back". Enter

@@ -17,9 +17,6 @@ StackPage {
         id: settingsModel
     }
 
-
-    }
-
     title: qsTr("Printer")
     backObjectName: "printerBack"
     titleObjectName: "printerTitle"

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Ilvara
 
 // Asks before signing out, and says what happens to the sales that have not
