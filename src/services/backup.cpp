@@ -394,7 +394,8 @@ QCoro::Task<> Backup::maybeRunAutomatic()
         co_return;
     const BackupOutcome outcome = co_await run(true);
     // Nobody pressed a button for this one: say so only when it went wrong.
-    if (lastOutcome().value_or(QString()).startsWith(QLatin1String("failed")))
+    const std::optional<LastRun> result = lastRunResult();
+    if (result && !result->ok)
         Notifier::instance().notify(outcome.message);
 }
 
@@ -470,6 +471,20 @@ std::optional<QDateTime> Backup::lastRun() const
 std::optional<QString> Backup::lastOutcome() const
 {
     return Prefs::instance().getString(kLastOutcomeKey);
+}
+
+std::optional<Backup::LastRun> Backup::lastRunResult() const
+{
+    const std::optional<QDateTime> at = lastRun();
+    if (!at)
+        return std::nullopt;
+    LastRun last { *at, true, QString() };
+    if (const std::optional<QString> outcome = lastOutcome()) {
+        static const QRegularExpression verdict(QStringLiteral("^(ok|failed): "));
+        last.ok = !outcome->startsWith(QLatin1String("failed"));
+        last.message = QString(*outcome).remove(verdict);
+    }
+    return last;
 }
 
 std::optional<QString> Backup::_checkDatabase(const QString &path)

@@ -56,14 +56,22 @@ public:
     int intervalHours() const;
     void setIntervalHours(int hours);
     std::optional<QDateTime> lastRun() const;
+    // As stored: "ok: " or "failed: " and the run's sentence.
     std::optional<QString> lastOutcome() const;
+    // The last run read once: when, whether it went well, and its sentence.
+    struct LastRun {
+        QDateTime at;
+        bool ok = true;
+        QString message;
+    };
+    std::optional<LastRun> lastRunResult() const;
     bool running() const { return m_running; }
 
     static QString _sizeLabel(int64_t bytes);
     static QString _stamp(const QDateTime &time);
-    static bool _isBackup(const QFileInfo &file);
 
 private:
+    static bool _isBackup(const QFileInfo &file);
     QCoro::Task<> _snapshot(QString path, Progress progress);
     QCoro::Task<QByteArray> _archive(std::optional<QString> secret, Progress progress);
     // On a worker thread: the database copy, `entries` and the encryption

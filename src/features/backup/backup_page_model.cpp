@@ -10,7 +10,6 @@
 #include <QVariantMap>
 
 #include "date_words.h"
-#include "detached.h"
 #include "i18n.h"
 #include "notifier.h"
 #include "prefs.h"
@@ -58,22 +57,19 @@ BackupPageModel::BackupPageModel(QObject *parent)
 
 bool BackupPageModel::warning() const
 {
-    return !m_lastRun || (m_lastOutcome && m_lastOutcome->startsWith(QLatin1String("failed")));
+    return !m_lastRun || !m_lastRun->ok;
 }
 
 QString BackupPageModel::statusTitle() const
 {
     if (!m_lastRun)
         return t(QStringLiteral("Never backed up"));
-    return t(QStringLiteral("Last backup: {}"), { _when(*m_lastRun) });
+    return t(QStringLiteral("Last backup: {}"), { _when(m_lastRun->at) });
 }
 
 QString BackupPageModel::statusLine() const
 {
-    if (!m_lastOutcome)
-        return {};
-    static const QRegularExpression verdict(QStringLiteral("^(ok|failed): "));
-    return QString(*m_lastOutcome).remove(verdict);
+    return m_lastRun ? m_lastRun->message : QString();
 }
 
 QString BackupPageModel::autoLine() const
@@ -141,15 +137,9 @@ QString BackupPageModel::progressText() const
     return t(QStringLiteral("Backing up… {}%"), { m_progress });
 }
 
-void BackupPageModel::_work(int change)
-{
-    m_working += change;
-    emit changed();
-}
-
 void BackupPageModel::load()
 {
-    startDetached(_load(), t(QStringLiteral("Backup")));
+    m_loadingWork.runAlongside([this] { return _load(); }, t(QStringLiteral("Backup")));
 }
 
 QCoro::Task<> BackupPageModel::_load()
@@ -182,8 +172,7 @@ QCoro::Task<> BackupPageModel::_load()
     // The stored values are read even when the keychain failed: they do not depend on it.
     m_autoEnabled = backup.autoEnabled();
     m_intervalHours = backup.intervalHours();
-    m_lastRun = backup.lastRun();
-    m_lastOutcome = backup.lastOutcome();
+    m_lastRun = backup.lastRunResult();
     if (failure.isEmpty()) {
         m_encrypted = secret && !secret->isEmpty();
         m_archives = files;
@@ -197,13 +186,12 @@ QCoro::Task<> BackupPageModel::_load()
 void BackupPageModel::backUpNow()
 {
     if (!busy())
-        startDetached(_backUp(), t(QStringLiteral("Backup")));
+        m_work.run([this] { return _backUp(); }, t(QStringLiteral("Backup")));
 }
 
 QCoro::Task<> BackupPageModel::_backUp()
 {
     QPointer<BackupPageModel> self(this);
-    _work(+1);
     // Said only when the figure moves: a run tells it many times a second.
     Backup::Progress progress = [self](int percent) {
         if (self && self->m_progress != percent) {
@@ -218,8 +206,6 @@ QCoro::Task<> BackupPageModel::_backUp()
         m_progress = -1;
         emit progressChanged();
         co_await _load();
-        if (self)
-            _work(-1);
     }
     Notifier::instance().notify(outcome.message);
 }
@@ -269,19 +255,18 @@ QString BackupPageModel::driveLine() const
 void BackupPageModel::connectDrive()
 {
     if (!busy())
-        startDetached(_changeDrive(true), t(QStringLiteral("Google Drive")));
+        m_work.run([this] { return _changeDrive(true); }, t(QStringLiteral("Google Drive")));
 }
 
 void BackupPageModel::disconnectDrive()
 {
     if (!busy())
-        startDetached(_changeDrive(false), t(QStringLiteral("Google Drive")));
+        m_work.run([this] { return _changeDrive(false); }, t(QStringLiteral("Google Drive")));
 }
 
 QCoro::Task<> BackupPageModel::_changeDrive(bool connect)
 {
     QPointer<BackupPageModel> self(this);
-    _work(+1);
     QString failure;
     try {
         if (connect)
@@ -291,11 +276,8 @@ QCoro::Task<> BackupPageModel::_changeDrive(bool connect)
     } catch (...) {
         failure = userMessage(std::current_exception());
     }
-    if (self) {
+    if (self)
         co_await _load();
-        if (self)
-            _work(-1);
-    }
     if (!failure.isEmpty())
         Notifier::instance().notify(failure);
 }
@@ -321,7 +303,8 @@ void BackupPageModel::chooseInterval(int index)
 
 void BackupPageModel::savePassphrase(const QString &passphrase)
 {
-    startDetached(_setPassphrase(passphrase), t(QStringLiteral("Backup passphrase")));
+    m_passphraseWork.runAlongside(
+        [this, passphrase] { return _setPassphrase(passphrase); }, t(QStringLiteral("Backup passphrase")));
 }
 
 QCoro::Task<> BackupPageModel::_setPassphrase(QString passphrase)
@@ -341,20 +324,19 @@ QCoro::Task<> BackupPageModel::_setPassphrase(QString passphrase)
 
 void BackupPageModel::restore(const QString &path)
 {
-    startDetached(_restore(path), t(QStringLiteral("Restoring a backup")));
+    // A second restore, or one during a backup, would work against the first.
+    if (!busy())
+        m_work.run([this, path] { return _restore(path); }, t(QStringLiteral("Restoring a backup")));
 }
 
 QCoro::Task<> BackupPageModel::_restore(QString path)
 {
     QPointer<BackupPageModel> self(this);
-    _work(+1);
     std::optional<QString> stored;
     try {
         stored = co_await Backup::instance().passphrase();
     } catch (...) {
         Notifier::instance().notify(userMessage(std::current_exception()));
-        if (self)
-            _work(-1);
         co_return;
     }
     if (!self)
@@ -362,6 +344,7 @@ QCoro::Task<> BackupPageModel::_restore(QString path)
     const bool haveOne = stored && !stored->isEmpty();
     if (!haveOne && path.endsWith(QLatin1String(".ivb"))) {
         // The page asks, then calls restoreWith or cancelRestore; busy stays set meanwhile.
+        _setRestoreStep(AskingPassphrase);
         emit passphraseWanted(path);
         co_return;
     }
@@ -370,23 +353,36 @@ QCoro::Task<> BackupPageModel::_restore(QString path)
 
 void BackupPageModel::restoreWith(const QString &path, const QString &passphrase)
 {
-    startDetached(_restoreWith(path, passphrase), t(QStringLiteral("Restoring a backup")));
+    if (m_restoreStep != AskingPassphrase)
+        return;
+    // Its first step makes the step Restoring: busy throughout.
+    m_work.run([this, path, passphrase] { return _restoreWith(path, passphrase); },
+        t(QStringLiteral("Restoring a backup")));
 }
 
 void BackupPageModel::cancelRestore()
 {
-    if (busy())
-        _work(-1);
+    if (m_restoreStep == AskingPassphrase)
+        _setRestoreStep(NoRestore);
 }
 
 QCoro::Task<> BackupPageModel::_restoreWith(QString path, std::optional<QString> passphrase)
 {
     QPointer<BackupPageModel> self(this);
+    _setRestoreStep(Restoring);
     try {
         Notifier::instance().notify(co_await Backup::instance().restore(path, passphrase));
     } catch (...) {
         Notifier::instance().notify(userMessage(std::current_exception()));
     }
     if (self)
-        _work(-1);
+        _setRestoreStep(NoRestore);
+}
+
+void BackupPageModel::_setRestoreStep(RestoreStep step)
+{
+    if (step == m_restoreStep)
+        return;
+    m_restoreStep = step;
+    emit changed();
 }

@@ -12,6 +12,9 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "screen_work.h"
+#include "services/backup.h"
+
 // The backup screen: how recent and how successful the last backup was, a
 // backup on demand, the automatic backup and its interval, the passphrase,
 // and restoring one of the archives on this computer. The work is done by
@@ -21,8 +24,9 @@ class BackupPageModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    // A backup or restore started here is running.
+    // A backup or restore started here is running, or a restore waits for its passphrase.
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(RestoreStep restoreStep READ restoreStep NOTIFY changed)
     // How far a backup started here has come ("Backing up… 40%"), or empty.
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
     // Never backed up, or the last run failed: the status card warns.
@@ -48,10 +52,16 @@ class BackupPageModel : public QObject
     Q_PROPERTY(int archiveCount READ archiveCount NOTIFY changed)
 
 public:
+    // Where a restore started here has come: asked for the archive's
+    // passphrase (the page opens its question), or restoring.
+    enum RestoreStep { NoRestore, AskingPassphrase, Restoring };
+    Q_ENUM(RestoreStep)
+
     explicit BackupPageModel(QObject *parent = nullptr);
 
     bool loading() const { return m_loading; }
-    bool busy() const { return m_working > 0; }
+    bool busy() const { return m_work.busy() || m_restoreStep != NoRestore; }
+    RestoreStep restoreStep() const { return m_restoreStep; }
     QString progressText() const;
     bool warning() const;
     QString statusTitle() const;
@@ -84,15 +94,13 @@ public:
     Q_INVOKABLE void chooseInterval(int index);
     // An empty text removes the passphrase.
     Q_INVOKABLE void savePassphrase(const QString &passphrase);
-    // Asked after the user confirmed. Emits passphraseWanted instead of
-    // restoring when the archive is encrypted and no passphrase is stored.
+    // Asked after the user confirmed; nothing while other work runs. Goes to
+    // AskingPassphrase (and emits passphraseWanted) instead of restoring when
+    // the archive is encrypted and no passphrase is stored.
     Q_INVOKABLE void restore(const QString &path);
-    // The answer to passphraseWanted.
+    // The answer to passphraseWanted: only while the step is AskingPassphrase.
     Q_INVOKABLE void restoreWith(const QString &path, const QString &passphrase);
     Q_INVOKABLE void cancelRestore();
-
-    // The last run's time as the status card shows it: "5 Mar 2026, 14:07".
-    static QString _when(const QDateTime &time);
 
 signals:
     void changed();
@@ -100,18 +108,23 @@ signals:
     void passphraseWanted(const QString &path);
 
 private:
-    QCoro::Task<> _load();
-    QCoro::Task<> _backUp();
+    // The last run's time as the status card shows it: "5 Mar 2026, 14:07".
+    static QString _when(const QDateTime &time);
+    [[nodiscard]] QCoro::Task<> _load();
+    [[nodiscard]] QCoro::Task<> _backUp();
     // Connects (true) or disconnects Google Drive, then reloads.
-    QCoro::Task<> _changeDrive(bool connect);
-    QCoro::Task<> _setPassphrase(QString passphrase);
-    QCoro::Task<> _restore(QString path);
-    QCoro::Task<> _restoreWith(QString path, std::optional<QString> passphrase);
-    // Counts the backups and restores started here that are still running.
-    void _work(int change);
+    [[nodiscard]] QCoro::Task<> _changeDrive(bool connect);
+    [[nodiscard]] QCoro::Task<> _setPassphrase(QString passphrase);
+    [[nodiscard]] QCoro::Task<> _restore(QString path);
+    [[nodiscard]] QCoro::Task<> _restoreWith(QString path, std::optional<QString> passphrase);
+    void _setRestoreStep(RestoreStep step);
 
     bool m_loading = true;
-    int m_working = 0;
+    // Backups, restores and Drive changes: one at a time.
+    ScreenWork m_work { this, &BackupPageModel::changed };
+    ScreenWork m_loadingWork { this };
+    ScreenWork m_passphraseWork { this };
+    RestoreStep m_restoreStep = NoRestore;
     // Percent of the running backup, or -1 when none runs.
     int m_progress = -1;
     bool m_autoEnabled = false;
@@ -120,7 +133,6 @@ private:
     bool m_driveConnected = false;
     std::optional<QString> m_driveAccount;
     QString m_driveClientIdError;
-    std::optional<QDateTime> m_lastRun;
-    std::optional<QString> m_lastOutcome;
+    std::optional<Backup::LastRun> m_lastRun;
     QList<QFileInfo> m_archives;
 };

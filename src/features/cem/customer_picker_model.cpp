@@ -121,9 +121,10 @@ void CustomerPickerModel::pick(int row)
 void CustomerPickerModel::addCustomer(const QString &name, const QString &phone)
 {
     const QString trimmedName = name.trimmed();
-    if (trimmedName.isEmpty() || m_busy)
+    if (trimmedName.isEmpty())
         return;
-    _add(trimmedName, phone.trimmed());
+    const QString trimmedPhone = phone.trimmed();
+    m_work.run([this, trimmedName, trimmedPhone] { return _add(trimmedName, trimmedPhone); });
 }
 
 void CustomerPickerModel::_search()
@@ -136,7 +137,6 @@ void CustomerPickerModel::_search()
 QCoro::Task<> CustomerPickerModel::_add(QString name, QString phone)
 {
     QPointer<CustomerPickerModel> self(this);
-    _setBusy(true);
     std::optional<Customer> made;
     try {
         std::optional<Customer> answer = co_await create(name, phone);
@@ -146,10 +146,7 @@ QCoro::Task<> CustomerPickerModel::_add(QString name, QString phone)
         Notifier::instance().notify(userMessage(std::current_exception()));
     }
     // The customer is made or queued even when the picker was closed meanwhile.
-    if (!self)
-        co_return;
-    _setBusy(false);
-    if (made)
+    if (self && made)
         _choose(std::move(*made));
 }
 
@@ -157,12 +154,4 @@ void CustomerPickerModel::_choose(Customer customer)
 {
     m_chosen = std::move(customer);
     emit picked();
-}
-
-void CustomerPickerModel::_setBusy(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    emit busyChanged();
 }

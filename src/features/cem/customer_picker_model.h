@@ -11,6 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "models/customer.h"
+#include "screen_work.h"
 
 // The customer picker: the local customers matching what is typed, and a new
 // customer made on the server, or queued in the outbox while it cannot be
@@ -46,7 +47,7 @@ public:
 
     QString title() const;
     QVariantList customers() const;
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_work.busy(); }
     // The customer chosen, once `picked()` has been emitted.
     const std::optional<Customer> &chosen() const { return m_chosen; }
 
@@ -69,13 +70,12 @@ signals:
 
 private:
     void _search();
-    QCoro::Task<> _add(QString name, QString phone);
+    [[nodiscard]] QCoro::Task<> _add(QString name, QString phone);
     void _choose(Customer customer);
-    void _setBusy(bool busy);
 
     QString m_searchText;
     QTimer m_searchTimer;
     std::vector<Customer> m_customers;
     std::optional<Customer> m_chosen;
-    bool m_busy = false;
+    ScreenWork m_work { this, &CustomerPickerModel::busyChanged };
 };

@@ -144,7 +144,7 @@ void DebtorsModel::load()
 
 void DebtorsModel::refresh()
 {
-    _refresh();
+    m_refreshing.run([this] { return _refresh(); });
 }
 
 QCoro::Task<> DebtorsModel::_refresh()
@@ -164,7 +164,7 @@ QCoro::Task<> DebtorsModel::_refresh()
 
 void DebtorsModel::toggle(int row)
 {
-    if (row < 0 || row >= count() || m_sending)
+    if (row < 0 || row >= count() || m_sending.busy())
         return;
     const Customer &customer = m_debtors[size_t(row)];
     if (!hasPhone(customer))
@@ -216,15 +216,14 @@ bool DebtorsModel::prepareReminders()
 
 void DebtorsModel::sendReminders()
 {
-    if (m_sending || m_prepared.empty())
+    if (m_sending.busy() || m_prepared.empty())
         return;
-    _remind(std::exchange(m_prepared, {}));
+    m_sending.run([this] { return _remind(std::exchange(m_prepared, {})); });
 }
 
 QCoro::Task<> DebtorsModel::_remind(std::vector<Customer> customers)
 {
     QPointer<DebtorsModel> self(this);
-    _setSending(true);
     int sent = 0;
     int failed = 0;
     for (const Customer &customer : customers) {
@@ -242,7 +241,6 @@ QCoro::Task<> DebtorsModel::_remind(std::vector<Customer> customers)
                 co_return;
             for (int i = 0; i < sent + failed; ++i)
                 m_selected.erase(customers[size_t(i)].id);
-            _setSending(false);
             _ticksChanged();
             Notifier::instance().notify(userMessage(error));
             co_return;
@@ -255,7 +253,6 @@ QCoro::Task<> DebtorsModel::_remind(std::vector<Customer> customers)
         else
             ++failed;
     }
-    _setSending(false);
     m_selected.clear();
     _ticksChanged();
     Notifier::instance().notify(failed > 0
@@ -268,12 +265,4 @@ void DebtorsModel::_ticksChanged()
     if (!m_debtors.empty())
         emit dataChanged(index(0), index(count() - 1), { TickedRole });
     emit selectionChanged();
-}
-
-void DebtorsModel::_setSending(bool sending)
-{
-    if (sending == m_sending)
-        return;
-    m_sending = sending;
-    emit sendingChanged();
 }

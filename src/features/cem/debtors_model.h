@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "models/customer.h"
+#include "screen_work.h"
 
 // The customers who owe the shop money (the 200 largest debts), their total,
 // the ticks for a reminder run, calls and the CSV of what is owed. A reminder
@@ -48,7 +49,7 @@ public:
 
     QString title() const;
     bool loading() const { return m_loading; }
-    bool sending() const { return m_sending; }
+    bool sending() const { return m_sending.busy(); }
     QString countText() const;
     QString totalText() const;
     int count() const { return int(m_debtors.size()); }
@@ -83,9 +84,8 @@ signals:
     void remindersPrepared();
 
 private:
-    QCoro::Task<> _refresh();
-    QCoro::Task<> _remind(std::vector<Customer> customers);
-    void _setSending(bool sending);
+    [[nodiscard]] QCoro::Task<> _refresh();
+    [[nodiscard]] QCoro::Task<> _remind(std::vector<Customer> customers);
     // Every row's tick may have changed.
     void _ticksChanged();
 
@@ -95,5 +95,6 @@ private:
     QString m_question;
     QString m_note;
     bool m_loading = true;
-    bool m_sending = false;
+    ScreenWork m_sending { this, &DebtorsModel::sendingChanged };
+    ScreenWork m_refreshing { this };
 };

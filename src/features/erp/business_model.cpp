@@ -8,7 +8,6 @@
 #include "app_config.h"
 #include "clock.h"
 #include "date_words.h"
-#include "detached.h"
 #include "i18n.h"
 #include "json_values.h"
 #include "network/api.h"
@@ -133,7 +132,7 @@ QString BusinessModel::hourlySummary() const
 
 void BusinessModel::load()
 {
-    startDetached(_load(), t(QStringLiteral("Loading the business figures")));
+    m_loadingWork.runAlongside([this] { return _load(); }, t(QStringLiteral("Loading the business figures")));
 }
 
 // This till's figures come from its own database at once; a failure to read
@@ -213,9 +212,6 @@ void BusinessModel::_offerShare(const SavedFile &file)
 
 QCoro::Task<> BusinessModel::_exportSales(bool excel)
 {
-    QPointer<BusinessModel> self(this);
-    m_exporting = true;
-    emit exportingChanged();
     std::optional<SavedFile> file;
     QString failure;
     try {
@@ -230,10 +226,6 @@ QCoro::Task<> BusinessModel::_exportSales(bool excel)
     } catch (const std::exception &error) {
         failure = userMessage(error);
     }
-    if (self) {
-        m_exporting = false;
-        emit exportingChanged();
-    }
     if (file)
         _offerShare(*file);
     else
@@ -242,14 +234,12 @@ QCoro::Task<> BusinessModel::_exportSales(bool excel)
 
 void BusinessModel::salesExcel()
 {
-    if (!m_exporting)
-        startDetached(_exportSales(true), t(QStringLiteral("Sales")));
+    m_exporting.run([this] { return _exportSales(true); }, t(QStringLiteral("Sales")));
 }
 
 void BusinessModel::salesCsv()
 {
-    if (!m_exporting)
-        startDetached(_exportSales(false), t(QStringLiteral("Sales")));
+    m_exporting.run([this] { return _exportSales(false); }, t(QStringLiteral("Sales")));
 }
 
 void BusinessModel::stockCsv()
@@ -301,7 +291,7 @@ QString BusinessModel::_dayEndNote(
 
 void BusinessModel::dayEndPrint()
 {
-    startDetached(_dayEndPrint(), t(QStringLiteral("Printing the day end")));
+    m_printing.runAlongside([this] { return _dayEndPrint(); }, t(QStringLiteral("Printing the day end")));
 }
 
 QCoro::Task<> BusinessModel::_dayEndPrint()

@@ -13,6 +13,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "screen_work.h"
 #include "services/saved_file.h"
 
 // The business tab: today's figures from this till, the shop-wide figures
@@ -66,6 +67,14 @@ public:
     Q_INVOKABLE void salesCsv();
     Q_INVOKABLE void stockCsv();
 
+    bool exporting() const { return m_exporting.busy(); }
+
+signals:
+    void loadingChanged();
+    void changed();
+    void exportingChanged();
+
+private:
     // From local midnight of the clock's day to 24 hours later.
     static QPair<QDateTime, QDateTime> _todayRange();
     // "Monday, 14 December", in English whatever the language.
@@ -76,26 +85,19 @@ public:
         const std::map<QString, int64_t> &totals, const QString &cashier, int64_t notPrinted = 0);
     // Print jobs of today that did not print, from the print journal (0 when it cannot be read).
     static int64_t _notPrintedToday();
-
-    bool exporting() const { return m_exporting; }
-
-signals:
-    void loadingChanged();
-    void changed();
-    void exportingChanged();
-
-private:
-    QCoro::Task<> _load();
+    [[nodiscard]] QCoro::Task<> _load();
     void _readLocal();
-    QCoro::Task<> _dayEndPrint();
+    [[nodiscard]] QCoro::Task<> _dayEndPrint();
     // Saves with `save` and offers to share what it saved; a failure is said.
     void _export(const std::function<SavedFile()> &save);
     // Today's sales as a spreadsheet or CSV, made off the window's thread.
-    QCoro::Task<> _exportSales(bool excel);
+    [[nodiscard]] QCoro::Task<> _exportSales(bool excel);
     static void _offerShare(const SavedFile &file);
 
     bool m_loading = true;
-    bool m_exporting = false;
+    ScreenWork m_exporting { this, &BusinessModel::exportingChanged };
+    ScreenWork m_loadingWork { this };
+    ScreenWork m_printing { this };
     bool m_shopLoading = false;
     int64_t m_count = 0;
     int64_t m_total = 0;

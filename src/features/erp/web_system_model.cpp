@@ -57,15 +57,13 @@ void WebSystemModel::setTarget(const QString &target)
 
 void WebSystemModel::open()
 {
-    if (!m_busy)
-        _open();
+    m_work.run([this] { return _open(); });
 }
 
 QCoro::Task<> WebSystemModel::_open()
 {
     QPointer<WebSystemModel> self(this);
     m_error.clear();
-    m_busy = true;
     emit changed();
 
     const Json body = { { "to", m_target.toStdString() } };
@@ -98,6 +96,4 @@ QCoro::Task<> WebSystemModel::_open()
         m_opened = true;
     else
         m_error = failure;
-    m_busy = false;
-    emit changed();
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "screen_work.h"
+
 // The full-system page: asks the server for a one-time sign-in link to a page
 // of the web system and opens it in the computer's browser, so the cashier
 // needs no second sign-in. Each run asks for a fresh link.
@@ -27,7 +29,7 @@ public:
     void setTarget(const QString &target);
     QString error() const { return m_error; }
     bool opened() const { return m_opened; }
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_work.busy(); }
 
     // Asks for a link and opens it; does nothing while a run is on its way.
     Q_INVOKABLE void open();
@@ -36,10 +38,10 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> _open();
+    [[nodiscard]] QCoro::Task<> _open();
 
     QString m_target;
     QString m_error;
     bool m_opened = false;
-    bool m_busy = false;
+    ScreenWork m_work { this, &WebSystemModel::changed };
 };

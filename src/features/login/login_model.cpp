@@ -30,47 +30,41 @@ QString LoginModel::serverHint()
 
 void LoginModel::submit()
 {
-    [](QPointer<LoginModel> self) -> QCoro::Task<> {
-        self->_setBusy(true);
-        self->_setError(QString());
-        QString failure;
-        try {
-            AppConfig::setServer(self->m_server);
-            if (self->m_pinMode) {
-                const QString pin = self->m_pin;
-                co_await Session::instance().pinLogin(pin);
-            } else {
-                const QString email = self->m_email;
-                const QString password = self->m_password;
-                co_await Session::instance().login(email, password);
-            }
-        } catch (...) {
-            failure = userMessage(std::current_exception());
-        }
-        // Signed in even when the account refresh after it failed. The first
-        // catalogue download runs on behind the home screen.
-        if (Session::instance().signedIn()) {
-            startDetached(Sync::instance().pullCatalogue(), t("The catalogue download"));
-            const QString notice = Session::instance().keychainNotice();
-            if (!notice.isEmpty())
-                Notifier::instance().notify(notice);
-        }
-        if (!self)
-            co_return; // signed in: the gate has already replaced the screen
-        self->_setBusy(false);
-        if (!failure.isEmpty()) {
-            self->_setError(failure);
-            emit self->failed();
-        }
-    }(this);
+    m_work.run([this] { return _submit(); });
 }
 
-void LoginModel::_setBusy(bool busy)
+QCoro::Task<> LoginModel::_submit()
 {
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    emit busyChanged();
+    QPointer<LoginModel> self(this);
+    _setError(QString());
+    QString failure;
+    try {
+        AppConfig::setServer(m_server);
+        if (m_pinMode) {
+            const QString pin = m_pin;
+            co_await Session::instance().pinLogin(pin);
+        } else {
+            const QString email = m_email;
+            const QString password = m_password;
+            co_await Session::instance().login(email, password);
+        }
+    } catch (...) {
+        failure = userMessage(std::current_exception());
+    }
+    // Signed in even when the account refresh after it failed. The first
+    // catalogue download runs on behind the home screen.
+    if (Session::instance().signedIn()) {
+        startDetached(Sync::instance().pullCatalogue(), t("The catalogue download"));
+        const QString notice = Session::instance().keychainNotice();
+        if (!notice.isEmpty())
+            Notifier::instance().notify(notice);
+    }
+    if (!self)
+        co_return; // signed in: the gate has already replaced the screen
+    if (!failure.isEmpty()) {
+        _setError(failure);
+        emit failed();
+    }
 }
 
 void LoginModel::_setError(const QString &error)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include "screen_work.h"
 
 // The sign-in screen's state: e-mail and password or a cashier PIN, against
 // the server in the server field. A successful sign-in changes the session;
@@ -28,7 +31,7 @@ public:
 
     explicit LoginModel(QObject *parent = nullptr);
 
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_work.busy(); }
     QString error() const { return m_error; }
     static QString defaultHost();
     static QString serverHint();
@@ -47,7 +50,7 @@ signals:
     void failed();
 
 private:
-    void _setBusy(bool busy);
+    [[nodiscard]] QCoro::Task<> _submit();
     void _setError(const QString &error);
 
     QString m_email;
@@ -56,6 +59,6 @@ private:
     QString m_pin;
     bool m_pinMode = false;
     bool m_showServer = false;
-    bool m_busy = false;
+    ScreenWork m_work { this, &LoginModel::busyChanged };
     QString m_error;
 };

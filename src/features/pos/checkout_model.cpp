@@ -239,7 +239,7 @@ void CheckoutModel::clear()
 
 void CheckoutModel::complete()
 {
-    if (!m_cart || m_cart->isEmpty() || m_busy)
+    if (!m_cart || m_cart->isEmpty() || m_work.busy())
         return;
     if (m_cart->method() == QLatin1String("credit") && !m_cart->customer()) {
         Notifier::instance().notify(t(QStringLiteral("An account sale needs a customer.")));
@@ -256,13 +256,12 @@ void CheckoutModel::complete()
 
 void CheckoutModel::recordShort()
 {
-    if (m_cart && !m_cart->isEmpty() && !m_busy)
+    if (m_cart && !m_cart->isEmpty() && !m_work.busy())
         _take();
 }
 
-QCoro::Task<> CheckoutModel::_take()
+void CheckoutModel::_take()
 {
-    _setBusy(true);
     try {
         const std::optional<QString> table = m_cart->table();
         m_stored
@@ -272,38 +271,24 @@ QCoro::Task<> CheckoutModel::_take()
     } catch (...) {
         Notifier::instance().notify(
             t(QStringLiteral("Could not save the sale: {}"), { userMessage(std::current_exception()) }));
-        _setBusy(false);
-        co_return;
+        return;
     }
     deliverQuietly();
-    _setBusy(false);
     emit saleStored();
 }
 
 void CheckoutModel::sendToKitchen()
 {
-    if (m_cart && !m_cart->isEmpty() && !m_busy)
-        _sendToKitchen();
+    if (m_cart && !m_cart->isEmpty())
+        m_work.run([this] { return _sendToKitchen(); });
 }
 
 QCoro::Task<> CheckoutModel::_sendToKitchen()
 {
-    QPointer<CheckoutModel> self(this);
-    _setBusy(true);
     QList<ReceiptLine> lines;
     for (const SaleItem &item : m_cart->items())
         lines.append(ReceiptLine { item.name, item.qty, QString(), QString() });
     const PrintResult result = co_await sendKitchenTicket(lines, m_cart->note(), m_cart->table());
     Notifier::instance().notify(
         result.outcome == PrintOutcome::Printed ? t(QStringLiteral("Sent to printer")) : result.reason);
-    if (self)
-        _setBusy(false);
-}
-
-void CheckoutModel::_setBusy(bool busy)
-{
-    if (m_busy == busy)
-        return;
-    m_busy = busy;
-    emit busyChanged();
 }

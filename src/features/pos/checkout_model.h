@@ -12,6 +12,7 @@
 #include "cart.h"
 #include "customer_picker_model.h"
 #include "models/sale.h"
+#include "screen_work.h"
 
 // Checkout: the bill's lines, customer, payment and totals, and taking the
 // payment. Edits go straight into the sell screen's cart; the screen
@@ -42,7 +43,7 @@ public:
 
     Cart *cart() const { return m_cart; }
     void setCart(Cart *cart);
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_work.busy(); }
     QString title() const;
     bool offersKitchen() const;
     bool offersTip() const;
@@ -56,9 +57,6 @@ public:
     QString takeText() const;
     // The sale taken last, for the completed screen.
     const std::optional<Sale> &storedSale() const { return m_stored; }
-
-    // The suggested cash amounts for a total: the total, then the notes above it; at most five.
-    static QList<int64_t> _quickTenders(int64_t total);
 
     Q_INVOKABLE void setMethod(const QString &method);
     // The cash field's text: what it reads as money is the amount received.
@@ -88,11 +86,13 @@ signals:
     void saleStored();
 
 private:
-    QCoro::Task<> _take();
-    QCoro::Task<> _sendToKitchen();
-    void _setBusy(bool busy);
+    // The suggested cash amounts for a total: the total, then the notes above it; at most five.
+    static QList<int64_t> _quickTenders(int64_t total);
+
+    void _take();
+    [[nodiscard]] QCoro::Task<> _sendToKitchen();
 
     QPointer<Cart> m_cart;
-    bool m_busy = false;
+    ScreenWork m_work { this, &CheckoutModel::busyChanged };
     std::optional<Sale> m_stored;
 };

@@ -179,27 +179,20 @@ void PosModel::_onEntryFinished()
 
 void PosModel::refreshFromServer()
 {
-    if (m_refreshing)
-        return;
-    _refreshFromServer();
+    m_refreshing.run([this] { return _refreshFromServer(); });
 }
 
 QCoro::Task<> PosModel::_refreshFromServer()
 {
     QPointer<PosModel> self(this);
-    m_refreshing = true;
-    emit refreshingChanged();
     try {
         co_await Sync::instance().pullCatalogue();
     } catch (...) {
         if (self)
             Notifier::instance().notify(userMessage(std::current_exception()));
     }
-    if (!self)
-        co_return;
-    m_refreshing = false;
-    emit refreshingChanged();
-    load();
+    if (self)
+        load();
 }
 
 QString PosModel::holdLabelSuggestion()

@@ -15,6 +15,7 @@
 #include "models/category.h"
 #include "product_entry.h"
 #include "product_tiles.h"
+#include "screen_work.h"
 
 #include "tables_model.h"
 
@@ -56,7 +57,7 @@ public:
     QString searchText() const { return m_searchText; }
     QVariantList categories() const;
     bool loading() const { return m_loading; }
-    bool refreshing() const { return m_refreshing; }
+    bool refreshing() const { return m_refreshing.busy(); }
     int heldCount() const { return m_heldCount; }
     bool tables() const;
     QString title() const;
@@ -123,7 +124,7 @@ private:
     bool _holdAs(const QString &label, const Cart &cart, HeldOrderRepo::WhenTaken whenTaken);
     std::optional<QString> _openedFrom() const;
     QString _freeLabelLike(const QString &label);
-    QCoro::Task<> _refreshFromServer();
+    [[nodiscard]] QCoro::Task<> _refreshFromServer();
     void _setLoading(bool value);
 
     Cart m_cart;
@@ -133,7 +134,7 @@ private:
     std::vector<Category> m_categories;
     std::optional<int64_t> m_categoryFilter;
     bool m_loading = true;
-    bool m_refreshing = false;
+    ScreenWork m_refreshing { this, &PosModel::refreshingChanged };
     int m_heldCount = 0;
     QTimer m_searchTimer;
     // A scanned product is in entry: reload when it is in the cart.

@@ -69,14 +69,13 @@ QString SaleDoneModel::pdfLabel() const
 
 void SaleDoneModel::printReceipt()
 {
-    if (m_sale && !m_busy)
-        _print();
+    if (m_sale)
+        m_work.run([this] { return _print(); });
 }
 
 QCoro::Task<> SaleDoneModel::_print()
 {
     QPointer<SaleDoneModel> self(this);
-    _setBusy(true);
     m_state = PrintOutcome::None;
     m_reason.clear();
     emit changed();
@@ -89,42 +88,28 @@ QCoro::Task<> SaleDoneModel::_print()
         co_return;
     m_state = result.outcome;
     m_reason = result.reason;
-    _setBusy(false);
 }
 
 void SaleDoneModel::savePdf(bool share)
 {
-    if (m_sale && !m_busy)
-        _savePdf(share);
-}
-
-void SaleDoneModel::_savePdf(bool share)
-{
-    _setBusy(true);
-    if (const std::optional<QString> path = saveReceiptPdf(*m_sale, share))
+    if (!m_sale || m_work.busy())
+        return;
+    if (const std::optional<QString> path = saveReceiptPdf(*m_sale, share)) {
         m_savedPath = path;
-    _setBusy(false);
+        emit changed();
+    }
 }
 
 void SaleDoneModel::sms()
 {
-    if (m_sale && !m_busy)
-        _sms();
+    if (m_sale)
+        m_work.run([this] { return _sms(); });
 }
 
 QCoro::Task<> SaleDoneModel::_sms()
 {
     QPointer<SaleDoneModel> self(this);
-    _setBusy(true);
     const QString told = co_await smsReceipt(*m_sale);
-    if (!self)
-        co_return;
-    Notifier::instance().notify(told);
-    _setBusy(false);
-}
-
-void SaleDoneModel::_setBusy(bool busy)
-{
-    m_busy = busy;
-    emit changed();
+    if (self)
+        Notifier::instance().notify(told);
 }

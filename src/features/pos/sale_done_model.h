@@ -9,6 +9,7 @@
 
 #include "models/sale.h"
 #include "print_outcome.h"
+#include "screen_work.h"
 
 class CheckoutModel;
 
@@ -51,7 +52,7 @@ public:
     bool printed() const { return m_state == PrintOutcome::Printed; }
     QString printLabel() const;
     QString pdfLabel() const;
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_work.busy(); }
 
     Q_INVOKABLE void printReceipt();
     Q_INVOKABLE void savePdf(bool share = false);
@@ -62,15 +63,13 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> _print();
-    void _savePdf(bool share);
-    QCoro::Task<> _sms();
-    void _setBusy(bool busy);
+    [[nodiscard]] QCoro::Task<> _print();
+    [[nodiscard]] QCoro::Task<> _sms();
 
     CheckoutModel *m_checkout = nullptr;
     std::optional<Sale> m_sale;
     PrintOutcome::Value m_state = PrintOutcome::None;
     QString m_reason;
     std::optional<QString> m_savedPath;
-    bool m_busy = false;
+    ScreenWork m_work { this, &SaleDoneModel::changed };
 };

@@ -84,7 +84,7 @@ bool SaleSheetModel::load(qint64 localId)
 void SaleSheetModel::reprint()
 {
     if (m_sale)
-        _print(QStringLiteral("DUPLICATE"));
+        m_printing.runAlongside([this] { return _print(QStringLiteral("DUPLICATE")); });
 }
 
 void SaleSheetModel::printAgain()
@@ -95,7 +95,9 @@ void SaleSheetModel::printAgain()
     tellingFailures([&] {
         reachedBefore = PrintJournal::instance().anyDoneForSale(QStringLiteral("receipt"), *m_sale->localId);
     });
-    _print(reachedBefore ? std::optional<QString>(QStringLiteral("DUPLICATE")) : std::nullopt);
+    const std::optional<QString> copyLabel
+        = reachedBefore ? std::optional<QString>(QStringLiteral("DUPLICATE")) : std::nullopt;
+    m_printing.runAlongside([this, copyLabel] { return _print(copyLabel); });
 }
 
 QCoro::Task<> SaleSheetModel::_print(std::optional<QString> copyLabel)

@@ -9,11 +9,12 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "models/sale.h"
+#include "screen_work.h"
 
 // One stored sale opened from the history: its lines and total, and its
 // receipt again as a duplicate on paper, as a PDF, shared or by SMS. The
-// actions have no busy state: each runs to its end on its own and tells the
-// cashier what came of it.
+// screen shows no busy state: each print runs to its end on its own, beside
+// any other, and tells the cashier what came of it.
 class SaleSheetModel : public QObject
 {
     Q_OBJECT
@@ -56,9 +57,10 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> _print(std::optional<QString> copyLabel);
+    [[nodiscard]] QCoro::Task<> _print(std::optional<QString> copyLabel);
     void _readPrintProblem();
 
     std::optional<Sale> m_sale;
     QString m_printProblem;
+    ScreenWork m_printing { this };
 };

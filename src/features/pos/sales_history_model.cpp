@@ -7,7 +7,6 @@
 
 #include "app_config.h"
 #include "date_words.h"
-#include "detached.h"
 #include "i18n.h"
 #include "notifier.h"
 #include "repo/sales_repo.h"
@@ -81,7 +80,7 @@ void SalesHistoryModel::load()
 
 void SalesHistoryModel::syncNow()
 {
-    startDetached(_syncNow(), t(QStringLiteral("Sending sales to the server")));
+    m_syncing.runAlongside([this] { return _syncNow(); }, t(QStringLiteral("Sending sales to the server")));
 }
 
 QCoro::Task<> SalesHistoryModel::_syncNow()

@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "models/sale.h"
+#include "screen_work.h"
 
 // The sales stored on this till, newest first (the newest 100), with which of
 // them still wait to reach the server; optionally only those.
@@ -41,8 +42,6 @@ public:
     // The local id of the sale on `row`; -1 when there is none.
     Q_INVOKABLE qint64 localIdAt(int row) const;
 
-    // "3 Mar, 09:05": day, English month abbreviation, 24-hour time.
-    static QString _when(const QDateTime &time);
     // The date, then the customer's name when there is one, then the payment method as stored.
     static QString subtitle(const Sale &sale);
 
@@ -52,10 +51,13 @@ signals:
     void countChanged();
 
 private:
-    QCoro::Task<> _syncNow();
+    // "3 Mar, 09:05": day, English month abbreviation, 24-hour time.
+    static QString _when(const QDateTime &time);
+    [[nodiscard]] QCoro::Task<> _syncNow();
     void _setLoading(bool loading);
 
     std::vector<Sale> m_sales;
     bool m_loading = true;
     bool m_onlyUnsynced = false;
+    ScreenWork m_syncing { this };
 };

@@ -123,11 +123,11 @@ QVariantList TablesModel::unprinted() const
 
 void TablesModel::printKitchenAgain(const QString &label)
 {
-    if (m_printing)
+    if (m_printing.busy())
         return;
     for (const HeldOrder &order : m_orders) {
         if (order.label == label) {
-            _printKitchenAgain(order);
+            m_printing.run([this, order] { return _printKitchenAgain(order); });
             return;
         }
     }
@@ -136,15 +136,11 @@ void TablesModel::printKitchenAgain(const QString &label)
 QCoro::Task<> TablesModel::_printKitchenAgain(HeldOrder order)
 {
     QPointer<TablesModel> self(this);
-    m_printing = true;
-    emit changed();
     const PrintResult result = co_await resendKitchenTicket(std::move(order));
     Notifier::instance().notify(
         result.outcome == PrintOutcome::Printed ? t(QStringLiteral("Sent to printer")) : result.reason);
-    if (!self)
-        co_return;
-    m_printing = false;
-    load();
+    if (self)
+        load();
 }
 
 const HeldOrder *TablesModel::orderAt(int index) const

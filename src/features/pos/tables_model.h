@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "held_orders.h"
+#include "screen_work.h"
 
 // The tables / held-bills screen: the held bills as tiles, oldest first, with
 // their age, the count and sum along the bottom. Ages are those of the last
@@ -45,7 +46,7 @@ public:
     QString emptyText() const;
     QString footerText() const;
     QVariantList unprinted() const;
-    bool printing() const { return m_printing; }
+    bool printing() const { return m_printing.busy(); }
 
     Q_INVOKABLE void load();
     // Prints the kitchen ticket of the held bill `label` again.
@@ -60,10 +61,10 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> _printKitchenAgain(HeldOrder order);
+    [[nodiscard]] QCoro::Task<> _printKitchenAgain(HeldOrder order);
 
     bool m_loading = true;
-    bool m_printing = false;
+    ScreenWork m_printing { this, &TablesModel::changed };
     // Label and the print journal's reason, for bills whose last ticket did not print.
     std::vector<std::pair<QString, QString>> m_unprinted;
     QString m_failure;

@@ -197,67 +197,39 @@ void PrinterSettingsModel::setLocalScripts(bool pictures)
 
 void PrinterSettingsModel::findPaired()
 {
-    if (!m_searching)
-        _findPaired();
+    m_searching.run([this] { return _findPaired(); });
 }
 
 QCoro::Task<> PrinterSettingsModel::_findPaired()
 {
     QPointer<PrinterSettingsModel> self(this);
-    m_searching = true;
-    emit changed();
-    QString failure;
-    try {
-        QList<BluetoothDevice> devices = co_await ThermalPrinter::instance().pairedPrinters();
-        if (self)
-            m_paired = std::move(devices);
-    } catch (...) {
-        failure = userMessage(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (!failure.isEmpty())
-        Notifier::instance().notify(failure);
-    m_searching = false;
-    emit changed();
+    QList<BluetoothDevice> devices = co_await ThermalPrinter::instance().pairedPrinters();
+    if (self)
+        m_paired = std::move(devices);
 }
 
 void PrinterSettingsModel::printTestPage()
 {
-    if (!m_busy && configured())
-        _testPage();
+    if (configured())
+        m_work.run([this] { return _testPage(); });
 }
 
 QCoro::Task<> PrinterSettingsModel::_testPage()
 {
-    QPointer<PrinterSettingsModel> self(this);
-    _setBusy(true);
     const PrintResult result = co_await ThermalPrinter::instance().testPage();
     Notifier::instance().notify(
         result.reached() ? t(QStringLiteral("Test sent — check the printer")) : result.reason);
-    if (self)
-        _setBusy(false);
 }
 
 void PrinterSettingsModel::openDrawer()
 {
-    if (!m_busy && configured())
-        _openDrawer();
+    if (configured())
+        m_work.run([this] { return _openDrawer(); });
 }
 
 QCoro::Task<> PrinterSettingsModel::_openDrawer()
 {
-    QPointer<PrinterSettingsModel> self(this);
-    _setBusy(true);
     const PrintResult result = co_await ThermalPrinter::instance().openDrawer();
     if (!result.reached())
         Notifier::instance().notify(t(QStringLiteral("The cash drawer did not open: {}"), { result.reason }));
-    if (self)
-        _setBusy(false);
-}
-
-void PrinterSettingsModel::_setBusy(bool busy)
-{
-    m_busy = busy;
-    emit changed();
 }

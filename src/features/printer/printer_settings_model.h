@@ -11,6 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "platform/bluetooth_printing.h"
+#include "screen_work.h"
 #include "services/printer_config.h"
 
 // The printer settings screen: how the receipt printer is reached (an
@@ -47,10 +48,10 @@ public:
     bool loading() const { return m_loading; }
     QString kind() const;
     bool configured() const { return m_config.configured(); }
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_work.busy(); }
     QVariantList installedPrinters() const;
     QVariantList pairedPrinters() const;
-    bool searching() const { return m_searching; }
+    bool searching() const { return m_searching.busy(); }
     int paperMm() const { return m_config.paperMm; }
     int copies() const { return m_config.copies; }
     bool drawer() const { return m_config.drawer; }
@@ -89,16 +90,15 @@ signals:
 
 private:
     void _save(const PrinterConfig &config);
-    QCoro::Task<> _findPaired();
-    QCoro::Task<> _testPage();
-    QCoro::Task<> _openDrawer();
-    void _setBusy(bool busy);
+    [[nodiscard]] QCoro::Task<> _findPaired();
+    [[nodiscard]] QCoro::Task<> _testPage();
+    [[nodiscard]] QCoro::Task<> _openDrawer();
 
     // Until the stored one is read: the screen's own start values (a Bluetooth kind, nothing chosen).
     PrinterConfig m_config;
     bool m_loading = true;
-    bool m_busy = false;
-    bool m_searching = false;
+    ScreenWork m_work { this, &PrinterSettingsModel::changed };
+    ScreenWork m_searching { this, &PrinterSettingsModel::changed };
     QStringList m_installed;
     std::optional<QString> m_defaultPrinter;
     QList<BluetoothDevice> m_paired;

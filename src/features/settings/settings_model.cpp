@@ -166,25 +166,20 @@ void SettingsModel::chooseShopType(const QString &id)
 
 void SettingsModel::refreshCatalogue()
 {
-    if (!m_refreshing)
-        _refreshCatalogue();
+    m_refreshing.run([this] { return _refreshCatalogue(); });
 }
 
 QCoro::Task<> SettingsModel::_refreshCatalogue()
 {
     QPointer<SettingsModel> self(this);
-    m_refreshing = true;
-    emit changed();
     try {
         co_await Sync::instance().pullCatalogue();
         Notifier::instance().notify(t(QStringLiteral("Catalogue updated")));
     } catch (...) {
         Notifier::instance().notify(userMessage(std::current_exception()));
     }
-    if (!self)
-        co_return;
-    m_refreshing = false;
-    load();
+    if (self)
+        load();
 }
 
 QVariantList SettingsModel::stuckItems() const
@@ -208,7 +203,7 @@ QVariantList SettingsModel::stuckItems() const
 
 void SettingsModel::retryStuck()
 {
-    _retryStuck();
+    m_retrying.run([this] { return _retryStuck(); });
 }
 
 QCoro::Task<> SettingsModel::_retryStuck()
@@ -226,7 +221,7 @@ QCoro::Task<> SettingsModel::_retryStuck()
 
 void SettingsModel::signOut()
 {
-    _signOut();
+    m_signingOut.run([this] { return _signOut(); });
 }
 
 QString SettingsModel::signOutBillNote() const

@@ -9,6 +9,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "screen_work.h"
+
 // The settings screen: who is signed in and where, the language and shop
 // type, the catalogue on this till, the sales still on their way to the
 // server (and the records that gave up), the last backup, and signing out.
@@ -63,7 +65,7 @@ public:
     QString shopTypeSummary() const;
     QString catalogueTitle() const;
     QString catalogueLine() const;
-    bool refreshing() const { return m_refreshing; }
+    bool refreshing() const { return m_refreshing.busy(); }
     int unsyncedCount() const { return int(m_unsynced); }
     QString outboxText() const;
     bool neverBackedUp() const { return !m_lastBackup.has_value(); }
@@ -94,12 +96,14 @@ signals:
     void signedOut();
 
 private:
-    QCoro::Task<> _refreshCatalogue();
-    QCoro::Task<> _retryStuck();
-    QCoro::Task<> _signOut();
+    [[nodiscard]] QCoro::Task<> _refreshCatalogue();
+    [[nodiscard]] QCoro::Task<> _retryStuck();
+    [[nodiscard]] QCoro::Task<> _signOut();
 
     bool m_loading = true;
-    bool m_refreshing = false;
+    ScreenWork m_refreshing { this, &SettingsModel::changed };
+    ScreenWork m_retrying { this };
+    ScreenWork m_signingOut { this };
     int64_t m_products = 0;
     int64_t m_unsynced = 0;
     std::optional<QDateTime> m_lastCatalogue;

@@ -45,15 +45,11 @@ void SmsSettingsModel::setSignature(const QString &text)
 
 void SmsSettingsModel::sendTest(const QString &phone)
 {
-    if (!m_sending)
-        _sendTest(phone);
+    m_sending.run([this, phone] { return _sendTest(phone); });
 }
 
 QCoro::Task<> SmsSettingsModel::_sendTest(QString phone)
 {
-    QPointer<SmsSettingsModel> self(this);
-    m_sending = true;
-    emit changed();
     QString told;
     try {
         const SmsResult result = co_await Sms::instance().send(
@@ -64,8 +60,4 @@ QCoro::Task<> SmsSettingsModel::_sendTest(QString phone)
         told = userMessage(std::current_exception());
     }
     Notifier::instance().notify(told);
-    if (!self)
-        co_return;
-    m_sending = false;
-    emit changed();
 }

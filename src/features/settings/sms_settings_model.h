@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "screen_work.h"
+
 // The SMS settings: how messages leave the till, the signature that ends
 // each one, and a test message to the cashier's own phone.
 class SmsSettingsModel : public QObject
@@ -22,7 +24,7 @@ public:
 
     QString channel() const { return m_channel; }
     QString signature() const { return m_signature; }
-    bool sending() const { return m_sending; }
+    bool sending() const { return m_sending.busy(); }
 
     Q_INVOKABLE void load();
     Q_INVOKABLE void chooseChannel(const QString &id);
@@ -35,9 +37,9 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> _sendTest(QString phone);
+    [[nodiscard]] QCoro::Task<> _sendTest(QString phone);
 
     QString m_channel = QStringLiteral("gateway");
     QString m_signature;
-    bool m_sending = false;
+    ScreenWork m_sending { this, &SmsSettingsModel::changed };
 };
