@@ -33,14 +33,14 @@ Item {
         function init() {
             TestSupport.reset()
             TestSupport.useServer(deadServer)
-            TestSupport.clearFiles()
-            TestSupport.setBackupPassphrase("")
+            TestFiles.clear()
+            TestBackup.setPassphrase("")
             TestSupport.pinClock("2026-03-05T14:07:00")
         }
         function cleanup() {
             stack.pop(null)
             tryCompare(stack, "busy", false)
-            TestSupport.setBackupPassphrase("")
+            TestBackup.setPassphrase("")
             TestSupport.unpinClock()
         }
 
@@ -85,7 +85,7 @@ Item {
             ]
         }
         function test_status_card(data) {
-            TestSupport.setLastBackup(data.run, data.outcome)
+            TestBackup.setLastRun(data.run, data.outcome)
             show()
             compare(page.backup.warning, data.warns)
             compare(child("backupStatusIcon").iconName.endsWith("warning.svg"), data.warns)
@@ -95,7 +95,7 @@ Item {
         }
 
         function test_twelve_archives_offer_the_ten_newest() {
-            const names = TestSupport.addArchiveFiles(12, 1536)
+            const names = TestBackup.addArchiveFiles(12, 1536)
             show()
             compare(child("whereLine").text, "12 archives in Downloads/Ilvara")
             const list = child("archiveList")
@@ -154,7 +154,7 @@ Item {
             keyClick(Qt.Key_Return)
             tryCompare(dialog, "visible", false)
             tryCompare(page.backup, "encrypted", true)
-            compare(TestSupport.backupPassphrase(), "open")
+            compare(TestBackup.passphrase(), "open")
             compare(child("protectionTitle").text, "Backups are encrypted")
             compare(child("protectionLine").text, "Tap to change the passphrase")
 
@@ -165,7 +165,7 @@ Item {
             mouseClick(findChild(dialog, "passphraseSave"))
             tryCompare(dialog, "visible", false)
             tryCompare(page.backup, "encrypted", false)
-            compare(TestSupport.backupPassphrase(), "")
+            compare(TestBackup.passphrase(), "")
 
             mouseClick(child("backUpNow"))
             tryCompare(page.backup, "busy", false, 10000)
@@ -173,7 +173,7 @@ Item {
         }
 
         function test_turn_off_and_cancel() {
-            TestSupport.setBackupPassphrase("kept")
+            TestBackup.setPassphrase("kept")
             show()
             const dialog = child("passphraseDialog")
             mouseClick(child("protection"))
@@ -181,20 +181,20 @@ Item {
             keyClick("x")
             keyClick(Qt.Key_Escape)
             tryCompare(dialog, "visible", false)
-            compare(TestSupport.backupPassphrase(), "kept", "Escape changes nothing")
+            compare(TestBackup.passphrase(), "kept", "Escape changes nothing")
             verify(stack.currentItem === page, "Escape closed only the dialog")
 
             mouseClick(child("protection"))
             tryCompare(dialog, "opened", true)
             mouseClick(findChild(dialog, "passphraseOff"))
             tryCompare(page.backup, "encrypted", false)
-            compare(TestSupport.backupPassphrase(), "")
+            compare(TestBackup.passphrase(), "")
         }
 
         // A stored passphrase is used without asking, even when it is not the archive's.
         function test_stored_passphrase_is_used_without_asking() {
-            TestSupport.makeBackup("first")
-            TestSupport.setBackupPassphrase("second")
+            TestBackup.makeArchive("first")
+            TestBackup.setPassphrase("second")
             show()
             const spy = passphraseSpy()
             spy.target = page.backup
@@ -206,7 +206,7 @@ Item {
         }
 
         function test_plain_zip_asks_nothing() {
-            TestSupport.makeBackup("")
+            TestBackup.makeArchive("")
             show()
             const spy = passphraseSpy()
             spy.target = page.backup
@@ -218,7 +218,7 @@ Item {
 
         // No passphrase here and an ".ivb" archive: asked for; Cancel ends it, the right one restores.
         function test_encrypted_archive_asks_for_its_passphrase() {
-            TestSupport.makeBackup("sesame")
+            TestBackup.makeArchive("sesame")
             show()
             const asking = child("restorePassphrase")
             restoreNewest()
@@ -242,7 +242,7 @@ Item {
         // Tab reaches every control in order, Enter works them, arrows walk the
         // archives, Escape closes the question and then goes back.
         function test_keyboard() {
-            TestSupport.addArchiveFiles(3, 10)
+            TestBackup.addArchiveFiles(3, 10)
             show()
             compare(child("backUpNow").Accessible.name, "Back up now")
             keyClick(Qt.Key_Tab)
@@ -328,7 +328,7 @@ Item {
 
         // An interval set elsewhere is shown as it is, not as a choice that is not in force.
         function test_an_interval_that_is_no_choice() {
-            TestSupport.setAutomaticBackup(true, 48)
+            TestBackup.setAutomatic(true, 48)
             show()
             const interval = child("backupInterval")
             verify(interval.visible)

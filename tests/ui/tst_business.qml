@@ -42,15 +42,15 @@ Item {
 
         function init() {
             TestSupport.reset()
-            TestSupport.clearSales()
+            TestStore.clearSales()
             TestSupport.pinClock("2025-03-05T18:00:00")
         }
 
         function cleanup() {
             // Signing out at the next start talks to the demo server, not a canned one gone quiet.
-            TestSupport.useServer(TestSupport.serverAddress)
+            TestSupport.useServer(TestServer.address)
             TestSupport.unpinClock()
-            TestSupport.breakDocumentFolder(false)
+            TestFiles.breakDocumentFolder(false)
         }
 
         function open() {
@@ -81,11 +81,11 @@ Item {
         }
 
         function test_the_days_sales_by_method_and_hour_and_the_shop_from_the_server() {
-            TestSupport.fetchCatalogue() // a real sign-in
-            TestSupport.storeSale("2025-03-05T10:15:00", "", "", "cash")
-            TestSupport.storeSale("2025-03-05T10:40:00", "", "", "card")
-            TestSupport.storeSale("2025-03-05T14:05:00", "", "", "cash")
-            TestSupport.storeSale("2025-03-04T23:59:00", "", "", "cash") // yesterday
+            TestStore.fetchCatalogue() // a real sign-in
+            TestStore.storeSale("2025-03-05T10:15:00", "", "", "cash")
+            TestStore.storeSale("2025-03-05T10:40:00", "", "", "card")
+            TestStore.storeSale("2025-03-05T14:05:00", "", "", "cash")
+            TestStore.storeSale("2025-03-04T23:59:00", "", "", "cash") // yesterday
             const page = open()
             compare(values(page, "local"), ["3", "Rs. 9.00", "Rs. 6.00", "Rs. 3.00"])
             compare(findChild(page, "hourlySummary").text, "Busiest hour 10:00–11:00, Rs. 6.00")
@@ -106,8 +106,8 @@ Item {
 
         // This till's figures show at once; the shop's come in when the server answers.
         function test_local_figures_do_not_wait_for_the_server() {
-            TestSupport.storeSale("2025-03-05T10:15:00", "", "", "cash")
-            TestSupport.useServer(TestSupport.serveCanned(200, '{"today_count": 7, "today_sales": 1200}'))
+            TestStore.storeSale("2025-03-05T10:15:00", "", "", "cash")
+            TestSupport.useServer(TestServer.serveCanned(200, '{"today_count": 7, "today_sales": 1200}'))
             const page = createTemporaryObject(pageComponent, stage)
             verify(!page.business.loading)
             verify(page.business.shopLoading)
@@ -129,34 +129,34 @@ Item {
         }
 
         function test_day_end_on_the_roll_once_and_without_the_drawer() {
-            TestSupport.startPrinter()
-            TestSupport.setCopies(2)
-            TestSupport.setDrawer(true)
+            TestPrinter.start()
+            TestPrinter.setCopies(2)
+            TestPrinter.setDrawer(true)
             TestSupport.setShopName("Green Mart")
-            TestSupport.fetchCatalogue() // signed in for real, with a name
+            TestStore.fetchCatalogue() // signed in for real, with a name
             for (const time of ["09:00", "11:30", "16:45"])
-                TestSupport.storeSale("2025-03-05T" + time + ":00", "", "", "cash")
+                TestStore.storeSale("2025-03-05T" + time + ":00", "", "", "cash")
             const page = open()
             verify(Session.userName !== "")
             const entry = findChild(page, "dayEndPrint")
             entry.forceActiveFocus()
             keyClick(Qt.Key_Return)
             tryCompare(Notifier, "message", "Sent to printer", 5000)
-            tryVerify(() => TestSupport.printJobs() === 1)
+            tryVerify(() => TestPrinter.jobCount() === 1)
             wait(200) // a drawer pulse or a second copy would follow straight away
-            compare(TestSupport.printJobs(), 1)
-            verify(!TestSupport.jobIsDrawerPulse(0))
-            compare(TestSupport.lastJobCount("GREEN MART - DAY END"), 1)
+            compare(TestPrinter.jobCount(), 1)
+            verify(!TestPrinter.jobIsDrawerPulse(0))
+            compare(TestPrinter.lastJobCount("GREEN MART - DAY END"), 1)
             // The roll prints "Rs." without its dot.
             for (const text of ["Wednesday, 5 March", "3 x Sales", "Takings  Rs 9.00", "Cash     Rs 9.00",
                                 "Card     Rs 0.00", "Discount Rs 0.00", "Cashier  " + Session.userName])
-                verify(TestSupport.lastJobContains(text), text)
+                verify(TestPrinter.lastJobContains(text), text)
         }
 
         function test_exports_say_where_they_went_and_why_they_failed() {
             TestSupport.setFeatures([], true)
             TestSupport.useServer("http://127.0.0.1:9")
-            TestSupport.storeSale("2025-03-05T10:15:00", "", "", "cash")
+            TestStore.storeSale("2025-03-05T10:15:00", "", "", "cash")
             const page = open()
             for (const name of ["salesCsv", "salesExcel", "stockCsv", "dayEndPdf"]) {
                 Notifier.dismiss()
@@ -169,7 +169,7 @@ Item {
                 compare(Notifier.actionText, "Share")
                 verify(findChild(page, name).enabled)
             }
-            TestSupport.breakDocumentFolder(true)
+            TestFiles.breakDocumentFolder(true)
             Notifier.dismiss()
             mouseClick(findChild(page, "salesCsv"))
             tryVerify(() => Notifier.message !== "", 10000)
@@ -179,8 +179,8 @@ Item {
         }
 
         function test_the_full_system_opens_over_the_home_screen_at_the_app() {
-            TestSupport.fetchCatalogue() // a real sign-in: the server gives links to its own users only
-            TestSupport.recordOpenings()
+            TestStore.fetchCatalogue() // a real sign-in: the server gives links to its own users only
+            TestDesktop.recordOpenings()
             const stack = createTemporaryObject(stackComponent, stage)
             const page = stack.push(pageComponent, { navigator: stack })
             tryCompare(page.business, "loading", false, 10000)
@@ -188,8 +188,8 @@ Item {
             tryCompare(stack, "depth", 2)
             compare(stack.currentItem.objectName, "webSystemPage")
             compare(stack.currentItem.target, "/app")
-            tryVerify(() => TestSupport.openedUrls().length === 1, 10000)
-            verify(TestSupport.openedUrls()[0].startsWith(TestSupport.serverAddress), TestSupport.openedUrls()[0])
+            tryVerify(() => TestDesktop.openedUrls().length === 1, 10000)
+            verify(TestDesktop.openedUrls()[0].startsWith(TestServer.address), TestDesktop.openedUrls()[0])
         }
 
         function test_dashboard_answers_data() {
@@ -207,7 +207,7 @@ Item {
 
         function test_dashboard_answers(data) {
             TestSupport.setFeatures([], true)
-            TestSupport.useServer(TestSupport.serveCanned(200, data.body))
+            TestSupport.useServer(TestServer.serveCanned(200, data.body))
             const page = open()
             compare(values(page, "shop"), data.values)
             compare(findChild(page, "shopMessageCard").visible, data.message !== "")

@@ -10,7 +10,7 @@ Item {
     width: 1100
     height: 760
 
-    TestCase {
+    TillTestCase {
         id: testCase
         name: "Checkout"
         when: windowShown
@@ -23,55 +23,31 @@ Item {
             }
         }
 
-        property var home: null
         property var pos: null
 
         function initTestCase() {
             TestSupport.reset()
-            TestSupport.fetchCatalogue()
+            TestStore.fetchCatalogue()
             // 123.00, 3.00 and 200.00: easy totals.
-            TestSupport.putProduct(JSON.stringify({ id: 9101, name: "Cup Set", barcode: "9101", price: 12300,
+            TestStore.putProduct(JSON.stringify({ id: 9101, name: "Cup Set", barcode: "9101", price: 12300,
                 stock: 10, is_active: true }))
-            TestSupport.putProduct(JSON.stringify({ id: 9102, name: "Bun", barcode: "9102", price: 300,
+            TestStore.putProduct(JSON.stringify({ id: 9102, name: "Bun", barcode: "9102", price: 300,
                 stock: 10, is_active: true }))
-            TestSupport.putProduct(JSON.stringify({ id: 9103, name: "Cake", barcode: "9103", price: 20000,
+            TestStore.putProduct(JSON.stringify({ id: 9103, name: "Cake", barcode: "9103", price: 20000,
                 stock: 10, is_active: true }))
-            TestSupport.putProduct(JSON.stringify({ id: 9104, name: "පරිප්පු", barcode: "9104", price: 46000,
+            TestStore.putProduct(JSON.stringify({ id: 9104, name: "පරිප්පු", barcode: "9104", price: 46000,
                 stock: 10, is_active: true }))
         }
 
         function init() {
             TestSupport.reset()
-            TestSupport.clearHeld()
+            TestStore.clearHeld()
             TestSupport.setFeatures([], true)
             home = createTemporaryObject(homeComponent, stage)
             pos = findChild(home, "posPage").pos
             tryVerify(() => findChild(home, "searchField").activeFocus, 2000)
         }
 
-        function stack() {
-            return findChild(home, "homeStack")
-        }
-        function settled(depth) {
-            tryCompare(stack(), "depth", depth)
-            tryCompare(stack(), "busy", false)
-        }
-        function scan(code) {
-            for (const ch of code)
-                keyClick(ch)
-            keyClick(Qt.Key_Return)
-        }
-        function type(text) {
-            for (const ch of text)
-                keyClick(ch)
-        }
-        function openCheckout() {
-            keyClick(Qt.Key_F12)
-            settled(2)
-            const page = findChild(home, "checkoutPage")
-            tryVerify(() => findChild(page, "cashField").activeFocus)
-            return page
-        }
         function amount(page, key) {
             const label = findChild(page, "amount_" + key)
             return label ? label.text : null
@@ -96,7 +72,7 @@ Item {
             const done = findChild(home, "saleDonePage")
             compare(findChild(done, "doneTotal").text, "Rs. 123.00")
             compare(findChild(done, "doneChange").text, "Change Rs. 27.00")
-            const sale = TestSupport.lastSale()
+            const sale = TestStore.lastSale()
             compare([sale.total, sale.paid, sale.change, sale.method], [12300, 15000, 2700, "cash"])
             compare(findChild(done, "doneReference").text, sale.reference)
             // No printer set up: the printer's own sentence, and the sale stands.
@@ -107,7 +83,7 @@ Item {
             compare(Notifier.message, "This sale has no customer phone number.")
             keyClick(Qt.Key_Return)
             settled(1)
-            compare(TestSupport.cartLines(pos.cart), [])
+            compare(TestStore.cartLines(pos.cart), [])
             verify(findChild(home, "searchField").activeFocus)
         }
 
@@ -121,12 +97,12 @@ Item {
             compare(ask.message, "Tendered Rs. 100.00 against Rs. 123.00. Record it anyway?")
             mouseClick(findChild(ask, "shortGoBack"))
             tryCompare(ask, "visible", false)
-            compare(stack().depth, 2)
+            compare(homeStack().depth, 2)
             keyClick(Qt.Key_Return)
             tryCompare(ask, "opened", true)
             keyClick(Qt.Key_Return)
             finishOnDonePage()
-            const sale = TestSupport.lastSale()
+            const sale = TestStore.lastSale()
             compare([sale.paid, sale.change], [10000, 0])
         }
 
@@ -138,7 +114,7 @@ Item {
             compare(findChild(page, "cashField").visible, false)
             mouseClick(findChild(page, "takeButton"))
             finishOnDonePage()
-            let sale = TestSupport.lastSale()
+            let sale = TestStore.lastSale()
             compare([sale.method, sale.paid, sale.change], ["card", 12300, 0])
 
             scan("9101")
@@ -146,7 +122,7 @@ Item {
             mouseClick(findChild(page, "method_credit"))
             mouseClick(findChild(page, "takeButton"))
             compare(Notifier.message, "An account sale needs a customer.")
-            compare(stack().depth, 2)
+            compare(homeStack().depth, 2)
             // The customer from the picker.
             mouseClick(findChild(page, "customerRow"))
             settled(3)
@@ -157,7 +133,7 @@ Item {
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Return)
             settled(2)
-            TestSupport.fetchCatalogue() // signs in for real: the gateway wants the server's token
+            TestStore.fetchCatalogue() // signs in for real: the gateway wants the server's token
             compare(findChild(page, "customerName").text, "Nimal Perera")
             mouseClick(findChild(page, "takeButton"))
             settled(3)
@@ -168,7 +144,7 @@ Item {
             tryCompare(Notifier, "message", "Message sent", 10000)
             keyClick(Qt.Key_Return)
             settled(1)
-            sale = TestSupport.lastSale()
+            sale = TestStore.lastSale()
             compare([sale.method, sale.paid, sale.change, sale.customer], ["credit", 0, 0, "Nimal Perera"])
         }
 
@@ -194,7 +170,7 @@ Item {
             mouseClick(findChild(page, "minus_0"))
             compare(findChild(page, "qty_0").text, "1")
             mouseClick(findChild(page, "minus_0"))
-            compare(TestSupport.cartLines(pos.cart), [])
+            compare(TestStore.cartLines(pos.cart), [])
             mouseClick(findChild(page, "checkoutBack"))
             settled(1)
         }
@@ -205,7 +181,7 @@ Item {
             compare(findChild(page, "total_tip"), null)
             keyClick(Qt.Key_Escape)
             settled(1)
-            compare(TestSupport.cartLines(pos.cart), ["Cup Set × 1 @ 12300"])
+            compare(TestStore.cartLines(pos.cart), ["Cup Set × 1 @ 12300"])
             TestSupport.setShopType("restaurant")
             page = openCheckout()
             tryVerify(() => findChild(page, "total_tip") !== null)
@@ -233,7 +209,7 @@ Item {
         }
 
         function test_a_kitchen_ticket_for_table_five_and_a_receipt_printed() {
-            TestSupport.startPrinter()
+            TestPrinter.start()
             TestSupport.setShopType("restaurant")
             compare(findChild(home, "kitchenButton"), null)
             scan("9102")
@@ -252,8 +228,8 @@ Item {
             verify(findChild(page, "kitchenButton").visible)
             mouseClick(findChild(page, "kitchenButton"))
             tryCompare(Notifier, "message", "Sent to printer")
-            tryVerify(() => TestSupport.printJobs() === 1)
-            verify(TestSupport.lastJobContains("Table 5"))
+            tryVerify(() => TestPrinter.jobCount() === 1)
+            verify(TestPrinter.lastJobContains("Table 5"))
 
             mouseClick(findChild(page, "method_card"))
             mouseClick(findChild(page, "takeButton"))
@@ -261,17 +237,17 @@ Item {
             const done = findChild(home, "saleDonePage")
             tryCompare(done.done, "status", "Printed")
             compare(findChild(done, "printButton").text, "Print again")
-            tryVerify(() => TestSupport.printJobs() === 2)
-            verify(TestSupport.lastJobContains(TestSupport.lastSale().reference))
+            tryVerify(() => TestPrinter.jobCount() === 2)
+            verify(TestPrinter.lastJobContains(TestStore.lastSale().reference))
             keyClick(Qt.Key_Return)
             settled(1)
-            compare(TestSupport.heldLabels(), [])
+            compare(TestStore.heldLabels(), [])
         }
 
         // The drawer opens after the receipt of a cash sale, never for a card sale.
         function test_the_cash_drawer_opens_for_cash_only() {
-            TestSupport.startPrinter()
-            TestSupport.setDrawer(true)
+            TestPrinter.start()
+            TestPrinter.setDrawer(true)
             scan("9102")
             let page = openCheckout()
             mouseClick(findChild(page, "method_card"))
@@ -280,8 +256,8 @@ Item {
             let done = findChild(home, "saleDonePage")
             tryCompare(done.done, "status", "Printed")
             wait(200) // a pulse would follow the receipt straight away
-            compare(TestSupport.printJobs(), 1)
-            verify(!TestSupport.jobIsDrawerPulse(0))
+            compare(TestPrinter.jobCount(), 1)
+            verify(!TestPrinter.jobIsDrawerPulse(0))
             keyClick(Qt.Key_Return)
             settled(1)
 
@@ -292,18 +268,18 @@ Item {
             settled(3)
             done = findChild(home, "saleDonePage")
             tryCompare(done.done, "status", "Printed")
-            tryVerify(() => TestSupport.printJobs() === 3)
-            verify(!TestSupport.jobIsDrawerPulse(1))
-            verify(TestSupport.jobIsDrawerPulse(2))
-            TestSupport.setDrawer(false)
+            tryVerify(() => TestPrinter.jobCount() === 3)
+            verify(!TestPrinter.jobIsDrawerPulse(1))
+            verify(TestPrinter.jobIsDrawerPulse(2))
+            TestPrinter.setDrawer(false)
         }
 
         // Out of paper: the receipt did not print and the screen says why, the drawer
         // opens all the same for the cash, and "Print" prints it once paper is in.
         function test_a_printer_out_of_paper_still_opens_the_drawer_and_prints_later() {
-            TestSupport.startPrinter()
-            TestSupport.setPrinterMode("paperOut")
-            TestSupport.setDrawer(true)
+            TestPrinter.start()
+            TestPrinter.setMode("paperOut")
+            TestPrinter.setDrawer(true)
             scan("9102")
             openCheckout()
             type("5")
@@ -315,33 +291,33 @@ Item {
             compare(findChild(done, "doneStatus").color.toString(), IlvaraTheme.error.toString())
             compare(findChild(done, "printButton").text, "Print")
             // The receipt's connection carried no receipt; the pulse went out.
-            tryVerify(() => TestSupport.printJobs() === 2)
-            verify(TestSupport.jobIsDrawerPulse(1))
+            tryVerify(() => TestPrinter.jobCount() === 2)
+            verify(TestPrinter.jobIsDrawerPulse(1))
 
-            TestSupport.setPrinterMode("ready")
-            TestSupport.setDrawer(false)
+            TestPrinter.setMode("ready")
+            TestPrinter.setDrawer(false)
             mouseClick(findChild(done, "printButton"))
             tryCompare(done.done, "printState", PrintOutcome.Printed)
             compare(done.done.status, "Printed")
             compare(findChild(done, "printButton").text, "Print again")
-            tryVerify(() => TestSupport.lastJobContains(TestSupport.lastSale().reference))
+            tryVerify(() => TestPrinter.lastJobContains(TestStore.lastSale().reference))
             keyClick(Qt.Key_Return)
             settled(1)
         }
         // With the switch on, a Sinhala name prints as a picture the width of the paper; the figures stay text.
         function test_a_sinhala_name_prints_as_a_picture_with_the_switch_on() {
-            TestSupport.startPrinter()
+            TestPrinter.start()
             for (const on of [true, false]) {
-                TestSupport.setScriptsAsPictures(on)
+                TestPrinter.setScriptsAsPictures(on)
                 scan("9104")
                 const page = openCheckout()
                 mouseClick(findChild(page, "method_card"))
                 mouseClick(findChild(page, "takeButton"))
                 settled(3)
                 tryCompare(findChild(home, "saleDonePage").done, "status", "Printed")
-                const pictures = TestSupport.lastJobPictures()
-                verify(TestSupport.lastJobContains("460.00"))
-                verify(TestSupport.lastJobContains("TOTAL"))
+                const pictures = TestPrinter.lastJobPictures()
+                verify(TestPrinter.lastJobContains("460.00"))
+                verify(TestPrinter.lastJobContains("TOTAL"))
                 if (on) {
                     compare(pictures.length, 1)
                     compare(pictures[0].width, 576)
@@ -370,9 +346,9 @@ Item {
             const done = findChild(home, "saleDonePage")
             compare(findChild(done, "doneTotal").text, "Rs. 123.00")
             compare(findChild(done, "doneChange").visible, false)
-            const sale = TestSupport.lastSale()
+            const sale = TestStore.lastSale()
             compare([sale.total, sale.paid, sale.change, sale.method], [12300, 12300, 0, "card"])
-            const sent = TestSupport.outboxRows()
+            const sent = TestStore.outboxRows()
             compare(JSON.parse(sent[sent.length - 1].payload).received, 12300)
             tryVerify(() => !done.done.busy)
             keyClick(Qt.Key_Return)
@@ -424,7 +400,7 @@ Item {
             keyClick(Qt.Key_Minus)
             tryVerify(() => findChild(page, "line_0").activeFocus)
             keyClick(Qt.Key_Minus)
-            compare(TestSupport.cartLines(pos.cart), [])
+            compare(TestStore.cartLines(pos.cart), [])
             tryVerify(() => findChild(page, "cashField").activeFocus, 1000, "the keyboard goes on to the payment")
             mouseClick(findChild(page, "checkoutBack"))
             settled(1)
@@ -444,7 +420,7 @@ Item {
             sms.forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Return)
             compare(Notifier.message, "This sale has no customer phone number.")
-            compare(stack().depth, 3)
+            compare(homeStack().depth, 3)
             findChild(done, "nextSale").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Return)
             settled(1)

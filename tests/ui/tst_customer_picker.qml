@@ -22,7 +22,7 @@ Item {
         CustomerPickerPage {}
     }
 
-    TestCase {
+    TillTestCase {
         id: testCase
         name: "CustomerPicker"
         when: windowShown
@@ -35,11 +35,11 @@ Item {
         function init() {
             TestSupport.reset()
             // Signs in for real and brings the server's customers here.
-            TestSupport.fetchCatalogue()
+            TestStore.fetchCatalogue()
             returned = []
             page = stack.push(pickerComponent)
             page.chosen.connect(picker => testCase.returned
-                                = testCase.returned.concat([TestSupport.chosenCustomer(picker)]))
+                                = testCase.returned.concat([TestCustomers.chosenCustomer(picker)]))
             tryCompare(stack, "busy", false)
             tryVerify(() => field().activeFocus, 2000, "the search field has the keyboard")
         }
@@ -57,10 +57,6 @@ Item {
         }
         function dialog() {
             return findChild(page, "newCustomerDialog")
-        }
-        function type(text) {
-            for (const ch of text)
-                keyClick(ch)
         }
         function rowNames() {
             const names = []
@@ -113,8 +109,8 @@ Item {
             ]
         }
         function test_rows(data) {
-            TestSupport.putCustomer(JSON.stringify({ id: 9201, name: "கீதா", phone: "0700000001" }))
-            TestSupport.putCustomer(JSON.stringify({ id: 9202, name: "", phone: "0700000002" }))
+            TestCustomers.putCustomer(JSON.stringify({ id: 9201, name: "கீதா", phone: "0700000001" }))
+            TestCustomers.putCustomer(JSON.stringify({ id: 9202, name: "", phone: "0700000002" }))
             search(data.query, 1)
             const row = list().itemAtIndex(0)
             compare(findChild(row, "customerBadge").text, data.badge)
@@ -166,10 +162,10 @@ Item {
             verify(made.id > 7, "the server's new id")
             compare(made.name, "Amal Gunasekara")
             compare(made.phone, "0771234599")
-            verify(TestSupport.serverCustomers().some(c => c.id === made.id && c.name === made.name
+            verify(TestCustomers.serverCustomers().some(c => c.id === made.id && c.name === made.name
                                                            && c.phone === made.phone), "the server has it")
-            compare(TestSupport.localCustomers("Amal Gunasekara"), [made])
-            compare(TestSupport.outboxRows(), [])
+            compare(TestCustomers.localCustomers("Amal Gunasekara"), [made])
+            compare(TestStore.outboxRows(), [])
         }
 
         function test_a_new_customer_offline_is_queued_and_returned_with_id_0_data() {
@@ -189,9 +185,9 @@ Item {
             mouseClick(findChild(dialog(), "newCustomerAdd"))
             closed()
             compare(returned, [{ id: 0, name: data.kept, phone: data.keptPhone, creditCents: 0, dueCents: 0 }])
-            compare(TestSupport.outboxRows(), [{ kind: "customer", payload: data.body }])
+            compare(TestStore.outboxRows(), [{ kind: "customer", payload: data.body }])
             compare(Notifier.message, "Saved on this computer — it will be created on sync")
-            compare(TestSupport.localCustomers(data.kept), [], "not in the local table")
+            compare(TestCustomers.localCustomers(data.kept), [], "not in the local table")
         }
 
         function test_nothing_is_made_when_cancelled_blank_or_refused_data() {
@@ -216,8 +212,8 @@ Item {
             compare(Notifier.message, data.message)
             compare(stack.depth, 2, "the picker stays")
             compare(returned, [])
-            compare(TestSupport.outboxRows(), [])
-            verify(!TestSupport.serverCustomers().some(c => c.phone === "0770000000"), "the server has none")
+            compare(TestStore.outboxRows(), [])
+            verify(!TestCustomers.serverCustomers().some(c => c.phone === "0770000000"), "the server has none")
             tryVerify(() => field().activeFocus, 1000, "the search field has the keyboard again")
         }
 

@@ -37,16 +37,16 @@ Item {
 
         function init() {
             TestSupport.reset()
-            TestSupport.clearCustomers()
-            TestSupport.recordCallsAndMessages()
+            TestCustomers.clear()
+            TestDesktop.recordCallsAndMessages()
         }
         function cleanup() {
             tryVerify(() => !TestSupport.syncBusy(), 10000, "no delivery pass outlives the test")
-            TestSupport.useServer(TestSupport.serverAddress)
+            TestSupport.useServer(TestServer.address)
         }
         function cleanupTestCase() {
-            TestSupport.stopRefusingGateway()
-            TestSupport.clearCustomers()
+            TestServer.stopRefusingGateway()
+            TestCustomers.clear()
         }
 
         function show() {
@@ -116,8 +116,8 @@ Item {
 
         // Refreshing brings the server's dues; without the server it keeps this till's copy, quietly.
         function test_refresh_brings_the_servers_dues_largest_first() {
-            TestSupport.fetchCatalogue() // a real sign-in
-            TestSupport.clearCustomers()
+            TestStore.fetchCatalogue() // a real sign-in
+            TestCustomers.clear()
             show()
             compare(page.debtors.count, 0)
             keyClick(Qt.Key_F5)
@@ -138,7 +138,7 @@ Item {
         }
 
         function test_only_the_200_largest_debts_count() {
-            TestSupport.putDebtors(250) // 10.00 to 12.49
+            TestCustomers.putDebtors(250) // 10.00 to 12.49
             show()
             compare(page.debtors.count, 200)
             compare(findChild(page, "owingCount").text, "200 customers owing")
@@ -159,8 +159,8 @@ Item {
             ]
         }
         function test_who_can_be_ticked_and_called(data) {
-            TestSupport.putCustomer(JSON.stringify({ id: 9301, name: "Sunil Bandara", phone: data.phone, due: 50000 }))
-            TestSupport.putCustomer(JSON.stringify({ id: 9302, name: "No Phone", phone: null, due: 90000 }))
+            TestCustomers.putCustomer(JSON.stringify({ id: 9301, name: "Sunil Bandara", phone: data.phone, due: 50000 }))
+            TestCustomers.putCustomer(JSON.stringify({ id: 9302, name: "No Phone", phone: null, due: 90000 }))
             show()
             compare(names(), ["Sunil Bandara"], "nobody without a phone is listed")
             const sunil = row(0)
@@ -182,7 +182,7 @@ Item {
             keyClick(Qt.Key_Return)
             if (data.canTick)
                 mouseClick(findChild(sunil, "debtorCall"))
-            compare(TestSupport.openedUrls(), data.canTick ? data.calls.concat(data.calls) : [])
+            compare(TestDesktop.openedUrls(), data.canTick ? data.calls.concat(data.calls) : [])
             compare(Notifier.message, "")
         }
 
@@ -204,15 +204,15 @@ Item {
             ]
         }
         function test_a_reminder_run_through_the_gateway(data) {
-            TestSupport.fetchCatalogue() // signed in to the demo server, with its customers
+            TestStore.fetchCatalogue() // signed in to the demo server, with its customers
             TestSupport.setShopName("Green Mart")
-            TestSupport.putCustomer(JSON.stringify({ id: 9303, name: "Wrong Number", phone: "12345", due: 100000 }))
+            TestCustomers.putCustomer(JSON.stringify({ id: 9303, name: "Wrong Number", phone: "12345", due: 100000 }))
             const refusing = data.gateway === "refusing"
             if (refusing)
-                TestSupport.useRefusingGateway()
+                TestServer.useRefusingGateway()
             else if (data.gateway === "none")
                 TestSupport.useServer(deadServer)
-            const before = TestSupport.serverMessages(refusing).length
+            const before = TestServer.gatewayMessages(refusing).length
             I18n.setCode(data.lang)
             show()
             compare(names(), ["Mohamed Rizwan", "Nimal Perera", "Wrong Number", "Chaminda Silva", "Kumari Jayasinghe"])
@@ -225,25 +225,25 @@ Item {
             compare(ticked(), [])
             verify(!remindButton().visible)
 
-            const log = TestSupport.messageLog().reverse() // oldest first
+            const log = TestCustomers.messageLog().reverse() // oldest first
             compare(log.map(m => m.status), data.logged, "the number that cannot be texted is not logged")
             compare(log.map(m => m.ref), ["customer:3", "customer:1"], "in list order")
             compare(log.map(m => m.phone), ["94759876543", "94771234567"])
             compare(log[1].body, "Dear Nimal Perera, our records show Rs. 1,250.00 is still outstanding. "
                     + "Please settle at your convenience. — Green Mart")
-            const received = TestSupport.serverMessages(refusing).slice(before)
+            const received = TestServer.gatewayMessages(refusing).slice(before)
             compare(received.map(m => m.ref), data.received === "" ? [] : ["customer:3", "customer:1"])
             compare(received.map(m => m.status), data.received === "" ? [] : [data.received, data.received])
-            compare(TestSupport.outboxRows().filter(r => r.kind === "sms").length, data.queued)
+            compare(TestStore.outboxRows().filter(r => r.kind === "sms").length, data.queued)
         }
 
         // Each message opens only once the one before has been handed over and logged.
         function test_the_messages_app_opens_one_message_after_another() {
-            TestSupport.setSmsChannel("device_app")
+            TestCustomers.setSmsChannel("device_app")
             TestSupport.setShopName("Green Mart")
-            TestSupport.putCustomer(JSON.stringify({ id: 9311, name: "Amal", phone: "0771111111", due: 30000 }))
-            TestSupport.putCustomer(JSON.stringify({ id: 9312, name: "Bimal", phone: "0772222222", due: 20000 }))
-            TestSupport.putCustomer(JSON.stringify({ id: 9313, name: "Chamal", phone: "0773333333", due: 10000 }))
+            TestCustomers.putCustomer(JSON.stringify({ id: 9311, name: "Amal", phone: "0771111111", due: 30000 }))
+            TestCustomers.putCustomer(JSON.stringify({ id: 9312, name: "Bimal", phone: "0772222222", due: 20000 }))
+            TestCustomers.putCustomer(JSON.stringify({ id: 9313, name: "Chamal", phone: "0773333333", due: 10000 }))
             show()
             // By keyboard: Space ticks the current row, Tab reaches the button.
             for (let i = 0; i < 3; ++i) {
@@ -264,9 +264,9 @@ Item {
             keyClick(Qt.Key_Return)
             tryCompare(Notifier, "message", "3 sent", 10000)
 
-            const opened = TestSupport.openedUrls()
+            const opened = TestDesktop.openedUrls()
             compare(opened.map(url => url.split("?")[0]), ["sms:94771111111", "sms:94772222222", "sms:94773333333"])
-            compare(TestSupport.logRowsAtOpenings(), [0, 1, 2])
+            compare(TestDesktop.logRowsAtOpenings(), [0, 1, 2])
             const body = decodeURIComponent(opened[0].split("?body=")[1].replace(/\+/g, " "))
             compare(body, "Dear Amal, our records show Rs. 300.00 is still outstanding. "
                     + "Please settle at your convenience. — Green Mart")
@@ -290,10 +290,10 @@ Item {
             compare(findChild(page, "messagesEmpty").text, "No messages sent from this computer yet")
 
             const longBody = "Dear Nimal Perera, our records show Rs. 1,250.00 is still outstanding. ".repeat(6)
-            TestSupport.addMessage("94771234567", longBody, "gateway", "sent", "2026-03-01T14:05:09.123")
-            TestSupport.addMessage("94772222222", "Hello", "sim", "sent", "2026-03-02T08:30:00.000")
-            TestSupport.addMessage("94773333333", "Hello", "messages-app", "failed", "2026-03-03T09:15:00.000")
-            TestSupport.addMessage("94774444444", "Hello", "gateway", "failed", "2026-03-04T10:00:00.000")
+            TestCustomers.addMessage("94771234567", longBody, "gateway", "sent", "2026-03-01T14:05:09.123")
+            TestCustomers.addMessage("94772222222", "Hello", "sim", "sent", "2026-03-02T08:30:00.000")
+            TestCustomers.addMessage("94773333333", "Hello", "messages-app", "failed", "2026-03-03T09:15:00.000")
+            TestCustomers.addMessage("94774444444", "Hello", "gateway", "failed", "2026-03-04T10:00:00.000")
             keyClick(Qt.Key_F5)
             const messages = findChild(page, "messagesList")
             tryCompare(messages, "count", 4)
@@ -319,13 +319,13 @@ Item {
         }
 
         function test_the_dues_exported_as_csv() {
-            TestSupport.clearFiles()
-            TestSupport.putDebtors(3)
+            TestFiles.clear()
+            TestCustomers.putDebtors(3)
             show()
             mouseClick(findChild(page, "exportDues"))
             verify(Notifier.message.startsWith("Saved to "), Notifier.message)
             compare(Notifier.actionText, "Share")
-            compare(TestSupport.documentTitles(), ["Customer dues (CSV)"])
+            compare(TestFiles.documentTitles(), ["Customer dues (CSV)"])
         }
     }
 }

@@ -35,13 +35,13 @@ Item {
 
         function init() {
             TestSupport.reset()
-            TestSupport.clearFiles()
-            TestSupport.recordOpenings()
+            TestFiles.clear()
+            TestDesktop.recordOpenings()
             TestSupport.pinClock("2026-03-03T14:05:00")
         }
         function cleanup() {
             TestSupport.unpinClock()
-            TestSupport.breakDocuments(false)
+            TestFiles.breakDocuments(false)
         }
 
         function show() {
@@ -74,11 +74,11 @@ Item {
         }
 
         function test_rows_show_kind_time_and_size_newest_first() {
-            TestSupport.addDocument("receipt", "OFF-17 · Rs. 1,250.00", 1023, 0)
-            TestSupport.addDocument("report", "Day-end 2026-03-02", 1024, 1)
-            TestSupport.addDocument("invoice", "INV-9 / Perera & Sons", 1048576, 2)
-            TestSupport.addDocument("backup", "ilvara-backup-20260228-2200.zip", 5767168, 3)
-            TestSupport.addDocument("export", "stock.csv", 100, 40)
+            TestFiles.addDocument("receipt", "OFF-17 · Rs. 1,250.00", 1023, 0)
+            TestFiles.addDocument("report", "Day-end 2026-03-02", 1024, 1)
+            TestFiles.addDocument("invoice", "INV-9 / Perera & Sons", 1048576, 2)
+            TestFiles.addDocument("backup", "ilvara-backup-20260228-2200.zip", 5767168, 3)
+            TestFiles.addDocument("export", "stock.csv", 100, 40)
             show()
             compare(rowTitles(), ["stock.csv", "ilvara-backup-20260228-2200.zip", "INV-9 / Perera & Sons",
                                   "Day-end 2026-03-02", "OFF-17 · Rs. 1,250.00"])
@@ -112,10 +112,10 @@ Item {
 
         // The chips are reached with Tab; Enter chooses one.
         function test_the_backups_filter_by_keyboard() {
-            TestSupport.addDocument("backup", "ilvara-backup-1.zip", 10, 9)
-            TestSupport.addDocument("receipt", "OFF-1", 10, 8)
-            TestSupport.addDocument("backup", "ilvara-backup-2.ivb", 10, 7)
-            TestSupport.addDocument("report", "Day-end", 10, 6)
+            TestFiles.addDocument("backup", "ilvara-backup-1.zip", 10, 9)
+            TestFiles.addDocument("receipt", "OFF-1", 10, 8)
+            TestFiles.addDocument("backup", "ilvara-backup-2.ivb", 10, 7)
+            TestFiles.addDocument("report", "Day-end", 10, 6)
             show()
             compare(list().count, 4)
             keyClick(Qt.Key_Backtab)
@@ -131,13 +131,13 @@ Item {
         }
 
         function test_open_and_share_by_keyboard() {
-            const older = TestSupport.addDocument("receipt", "OFF-1", 10, 2)
-            TestSupport.addDocument("receipt", "OFF-2", 10, 1)
+            const older = TestFiles.addDocument("receipt", "OFF-1", 10, 2)
+            TestFiles.addDocument("receipt", "OFF-2", 10, 1)
             show()
             keyClick(Qt.Key_Down)
             compare(list().currentIndex, 1)
             keyClick(Qt.Key_Return)
-            compare(TestSupport.openedUrls(), ["file://" + older])
+            compare(TestDesktop.openedUrls(), ["file://" + older])
 
             keyClick(Qt.Key_Menu)
             tryCompare(actions(), "opened", true)
@@ -148,7 +148,7 @@ Item {
             keyClick(Qt.Key_Return)
             tryCompare(actions(), "visible", false)
             // The desktop shares by showing the file in its folder.
-            compare(TestSupport.openedUrls()[1], "file://" + older.substring(0, older.lastIndexOf("/")))
+            compare(TestDesktop.openedUrls()[1], "file://" + older.substring(0, older.lastIndexOf("/")))
             tryVerify(() => list().activeFocus, 1000, "the keyboard is back in the list")
 
             keyClick(Qt.Key_F10, Qt.ShiftModifier)
@@ -158,12 +158,12 @@ Item {
         }
 
         function test_a_file_that_cannot_be_opened_is_told() {
-            const path = TestSupport.addDocument("receipt", "OFF-1", 10, 0)
-            TestSupport.removeFile(path)
+            const path = TestFiles.addDocument("receipt", "OFF-1", 10, 0)
+            TestFiles.removeFile(path)
             show()
             keyClick(Qt.Key_Return)
             compare(Notifier.message, "Could not open " + path + ": The file is not there any more.")
-            compare(TestSupport.openedUrls(), [])
+            compare(TestDesktop.openedUrls(), [])
         }
 
         function test_delete_data() {
@@ -173,16 +173,16 @@ Item {
             ]
         }
         function test_delete(data) {
-            TestSupport.addDocument("receipt", "OFF-1", 10, 2)
-            const path = TestSupport.addDocument("receipt", "OFF-2", 10, 1)
+            TestFiles.addDocument("receipt", "OFF-1", 10, 2)
+            const path = TestFiles.addDocument("receipt", "OFF-2", 10, 1)
             if (data.fileGone)
-                TestSupport.removeFile(path)
+                TestFiles.removeFile(path)
             show()
             mouseClick(findChild(row(0), "fileMenu_0"))
             choose("fileDelete")
             compare(rowTitles(), ["OFF-1"])
-            compare(TestSupport.documentTitles(), ["OFF-1"])
-            verify(!TestSupport.fileExists(path))
+            compare(TestFiles.documentTitles(), ["OFF-1"])
+            verify(!TestFiles.fileExists(path))
             compare(Notifier.message, "")
         }
 
@@ -196,9 +196,9 @@ Item {
         }
         function test_prune(data) {
             const paths = {}
-            TestSupport.addDocument("backup", "backup 300", 10, 300)
+            TestFiles.addDocument("backup", "backup 300", 10, 300)
             for (const age of data.ages.slice().reverse())
-                paths[age] = TestSupport.addDocument("receipt", "receipt " + age, 10, age)
+                paths[age] = TestFiles.addDocument("receipt", "receipt " + age, 10, age)
             show()
             mouseClick(findChild(page, "filesMore"))
             const menu = findChild(page, "filesMenu")
@@ -208,13 +208,13 @@ Item {
             compare(Notifier.message, data.told)
             compare(rowTitles(), data.left)
             for (const age of data.ages)
-                compare(TestSupport.fileExists(paths[age]), age <= 120, "the file " + age + " days old")
+                compare(TestFiles.fileExists(paths[age]), age <= 120, "the file " + age + " days old")
         }
 
         function test_only_the_newest_200_of_a_kind() {
             for (let i = 1; i <= 205; ++i)
-                TestSupport.addDocument("receipt", "R" + String(i).padStart(3, "0"), 1, 0)
-            TestSupport.addDocument("backup", "newest backup", 1, 0)
+                TestFiles.addDocument("receipt", "R" + String(i).padStart(3, "0"), 1, 0)
+            TestFiles.addDocument("backup", "newest backup", 1, 0)
             show()
             compare(list().count, 200)
             compare(rowTitles()[0], "newest backup")
@@ -227,20 +227,20 @@ Item {
         // A list that cannot be read is told, with a way to try again, and
         // never leaves the screen spinning.
         function test_a_list_that_cannot_be_read() {
-            TestSupport.addDocument("receipt", "OFF-1", 10, 0)
-            TestSupport.breakDocuments(true)
+            TestFiles.addDocument("receipt", "OFF-1", 10, 0)
+            TestFiles.breakDocuments(true)
             show()
             verify(Notifier.message.startsWith("The saved files could not be read. "), Notifier.message)
             compare(Notifier.actionText, "Try again")
             verify(!findChild(page, "filesEmpty").visible, "no claim that nothing was saved")
-            TestSupport.breakDocuments(false)
+            TestFiles.breakDocuments(false)
             Notifier.trigger()
             compare(rowTitles(), ["OFF-1"])
         }
 
         function test_the_files_tab_of_the_home_screen() {
             TestSupport.setFeatures([], true)
-            TestSupport.addDocument("receipt", "OFF-1", 10, 0)
+            TestFiles.addDocument("receipt", "OFF-1", 10, 0)
             const home = createTemporaryObject(homeComponent, stage)
             tryVerify(() => findChild(home, "searchField").activeFocus, 2000)
             mouseClick(findChild(home, "tab_files"))
@@ -250,7 +250,7 @@ Item {
             compare(findChild(files, "filesTitle").text, "Files")
             // Saved while another tab was shown: there on coming back.
             mouseClick(findChild(home, "tab_sell"))
-            TestSupport.addDocument("report", "Day-end", 10, 0)
+            TestFiles.addDocument("report", "Day-end", 10, 0)
             mouseClick(findChild(home, "tab_files"))
             tryCompare(findChild(files, "filesList"), "count", 2)
         }

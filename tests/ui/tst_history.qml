@@ -10,7 +10,7 @@ Item {
     width: 1100
     height: 760
 
-    TestCase {
+    TillTestCase {
         id: testCase
         name: "History"
         when: windowShown
@@ -23,23 +23,14 @@ Item {
             }
         }
 
-        property var home: null
-
         function init() {
             TestSupport.reset()
-            TestSupport.clearSales()
+            TestStore.clearSales()
             TestSupport.setFeatures([], true)
             home = createTemporaryObject(homeComponent, stage)
             tryVerify(() => findChild(home, "searchField").activeFocus, 2000)
         }
 
-        function stack() {
-            return findChild(home, "homeStack")
-        }
-        function settled(depth) {
-            tryCompare(stack(), "depth", depth)
-            tryCompare(stack(), "busy", false)
-        }
         function openHistory() {
             mouseClick(findChild(home, "historyButton"))
             settled(2)
@@ -85,7 +76,7 @@ Item {
         }
 
         function test_many_sales_show_the_newest_hundred() {
-            const stored = TestSupport.storeSales(150)
+            const stored = TestStore.storeSales(150)
             const page = openHistory()
             compare(list(page).count, 100)
             compare(references(page), stored.slice(50).reverse())
@@ -94,8 +85,8 @@ Item {
         }
 
         function test_waiting_to_sync_empties_after_sync_now() {
-            TestSupport.fetchCatalogue() // a real token: the demo server takes the sales
-            const sent = TestSupport.storeSales(2)
+            TestStore.fetchCatalogue() // a real token: the demo server takes the sales
+            const sent = TestStore.storeSales(2)
             const page = openHistory()
             const chip = findChild(page, "waitingChip")
             mouseClick(chip)
@@ -113,7 +104,7 @@ Item {
                 verify(!shown(page, row)[0].startsWith("OFF-"), shown(page, row)[0])
                 compare(findChild(findChild(page, "sale_" + row), "syncIcon").iconName, "cloud-done")
             }
-            const waiting = TestSupport.storeSales(1)
+            const waiting = TestStore.storeSales(1)
             mouseClick(chip)
             compare(references(page), waiting)
             compare(findChild(findChild(page, "sale_0"), "syncIcon").iconName, "cloud-upload")
@@ -130,9 +121,9 @@ Item {
             ]
         }
         function test_a_sale_opens_in_its_sheet(data) {
-            const stored = TestSupport.storeSales(1)
-            stored.push(TestSupport.storeSale("2024-03-05T12:30:00", "Kamal Silva", "", "card"))
-            stored.push(TestSupport.storeSale("2024-03-05T18:40:00", "Nimal Perera", "077 123 4567", "credit"))
+            const stored = TestStore.storeSales(1)
+            stored.push(TestStore.storeSale("2024-03-05T12:30:00", "Kamal Silva", "", "card"))
+            stored.push(TestStore.storeSale("2024-03-05T18:40:00", "Nimal Perera", "077 123 4567", "credit"))
             const page = openHistory()
             compare(shown(page, data.row), [stored[data.reference], data.subtitle])
 
@@ -150,7 +141,7 @@ Item {
             // Escape closes the sheet and leaves the list on the same row; a second one goes back.
             keyClick(Qt.Key_Escape)
             tryCompare(sheet, "visible", false)
-            compare(stack().depth, 2)
+            compare(homeStack().depth, 2)
             tryVerify(() => list(page).activeFocus)
             compare(list(page).currentIndex, data.row)
             keyClick(Qt.Key_Escape)
@@ -165,9 +156,9 @@ Item {
         }
         function test_reprint_marks_a_duplicate(data) {
             if (data.printer)
-                TestSupport.startPrinter()
-            const jobs = TestSupport.printJobs()
-            const reference = TestSupport.storeSales(1)[0]
+                TestPrinter.start()
+            const jobs = TestPrinter.jobCount()
+            const reference = TestStore.storeSales(1)[0]
             const page = openHistory()
             const sheet = openByKeyboard(page, 0)
             // The sheet opens with the keyboard on "Reprint".
@@ -175,17 +166,17 @@ Item {
             tryCompare(Notifier, "message", data.message, 5000)
             verify(sheet.opened)
             if (data.printer) {
-                tryVerify(() => TestSupport.printJobs() === jobs + 1)
-                verify(TestSupport.lastJobContains("DUPLICATE"))
-                verify(TestSupport.lastJobContains(reference))
+                tryVerify(() => TestPrinter.jobCount() === jobs + 1)
+                verify(TestPrinter.lastJobContains("DUPLICATE"))
+                verify(TestPrinter.lastJobContains(reference))
             } else {
-                compare(TestSupport.printJobs(), jobs)
+                compare(TestPrinter.jobCount(), jobs)
             }
         }
 
         function test_pdf_and_sms_from_the_sheet() {
-            TestSupport.fetchCatalogue() // the gateway wants the server's token
-            TestSupport.storeSale("2024-03-05T18:40:00", "Nimal Perera", "077 123 4567", "cash")
+            TestStore.fetchCatalogue() // the gateway wants the server's token
+            TestStore.storeSale("2024-03-05T18:40:00", "Nimal Perera", "077 123 4567", "cash")
             const page = openHistory()
             const sheet = openByKeyboard(page, 0)
             mouseClick(findChild(sheet, "sheetPdfButton"))

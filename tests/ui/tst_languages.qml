@@ -19,7 +19,7 @@ Item {
         }
     }
 
-    TestCase {
+    TillTestCase {
         id: testCase
         name: "Languages"
         when: windowShown
@@ -29,18 +29,16 @@ Item {
             "VAT", "SIM", "Bluetooth", "Google", "Drive", "Windows", "Android", "Ilvara", "Rs", "KB", "MB", "B", "mm",
             "Downloads", "Documents"]
 
-        property var home: null
-
         function init() {
             TestSupport.reset()
-            TestSupport.clearSales()
-            TestSupport.clearFiles()
-            TestSupport.clearCustomers()
-            TestSupport.clearCatalogue()
+            TestStore.clearSales()
+            TestFiles.clear()
+            TestCustomers.clear()
+            TestStore.clearCatalogue()
             TestSupport.pinClock("2026-03-05T18:00:00")
         }
         function cleanup() {
-            TestSupport.startServer()
+            TestServer.start()
             TestSupport.setOnline(true)
             TestSupport.unpinClock()
             I18n.setCode("en")
@@ -49,7 +47,7 @@ Item {
         // What the data names in Latin letters (the account, the server):
         // names, not words of the screen.
         function names() {
-            return [Session.userName, TestSupport.serverAddress].filter(n => n !== "")
+            return [Session.userName, TestServer.address].filter(n => n !== "")
         }
 
         // The texts of the fields the shop types into under `item`: its data,
@@ -94,29 +92,24 @@ Item {
             for (const entry of latinWords(item, [], typedTexts(item, [])))
                 english.push(where + ": " + entry)
         }
-        function stackAt(depth) {
-            const stack = findChild(home, "homeStack")
-            tryCompare(stack, "depth", depth)
-            tryCompare(stack, "busy", false)
-        }
         function back() {
-            findChild(home, "homeStack").pop()
+            homeStack().pop()
         }
 
         function putData() {
-            TestSupport.putProduct(JSON.stringify({ id: 9401, name: "පරිප්පු", barcode: "9401", price: 46000,
+            TestStore.putProduct(JSON.stringify({ id: 9401, name: "පරිප්පු", barcode: "9401", price: 46000,
                 stock: 12, is_active: true }))
-            TestSupport.putProduct(JSON.stringify({ id: 9402, name: "தேநீர்", barcode: "9402", price: 15000,
+            TestStore.putProduct(JSON.stringify({ id: 9402, name: "தேநீர்", barcode: "9402", price: 15000,
                 stock: 3, is_active: true }))
-            TestSupport.putCustomer(JSON.stringify({ id: 9401, name: "கீதா", phone: "0771234567", due: 50000 }))
-            TestSupport.putCustomer(JSON.stringify({ id: 9402, name: "නිමල්", phone: "0772345678", due: 25000 }))
-            TestSupport.storeSale("2026-03-05T10:15:00", "கீதா", "0771234567", "credit")
-            TestSupport.storeSale("2026-03-05T11:40:00", "", "", "cash")
-            TestSupport.addDocument("report", "Stock on hand (CSV)", 2048, 1)
-            TestSupport.addDocument("backup", "Backup · 1.2 MB", 1200000, 2)
-            TestSupport.holdBill("නිමල්", 25, 46000, false)
-            TestSupport.addWaitingRecords(2)
-            TestSupport.setCatalogueFetched(5)
+            TestCustomers.putCustomer(JSON.stringify({ id: 9401, name: "கீதா", phone: "0771234567", due: 50000 }))
+            TestCustomers.putCustomer(JSON.stringify({ id: 9402, name: "නිමල්", phone: "0772345678", due: 25000 }))
+            TestStore.storeSale("2026-03-05T10:15:00", "கீதா", "0771234567", "credit")
+            TestStore.storeSale("2026-03-05T11:40:00", "", "", "cash")
+            TestFiles.addDocument("report", "Stock on hand (CSV)", 2048, 1)
+            TestFiles.addDocument("backup", "Backup · 1.2 MB", 1200000, 2)
+            TestStore.holdBill("නිමල්", 25, 46000, false)
+            TestStore.addWaitingRecords(2)
+            TestStore.setCatalogueFetched(5)
         }
 
         function test_every_screen_in_the_language_data() {
@@ -141,20 +134,20 @@ Item {
             mouseClick(findChild(home, "tab_sell"))
             const sell = findChild(home, "screen_sell")
             mouseClick(findChild(sell, "historyButton"))
-            stackAt(2)
+            settled(2)
             wait(200)
             expectNoEnglish("history", findChild(home, "salesHistoryPage"))
             back()
-            stackAt(1)
+            settled(1)
             mouseClick(findChild(sell, "heldButton"))
-            stackAt(2)
+            settled(2)
             wait(200)
             expectNoEnglish("held bills", findChild(home, "tablesPage"))
             back()
-            stackAt(1)
+            settled(1)
 
             mouseClick(findChild(home, "homeSettings"))
-            stackAt(2)
+            settled(2)
             const settings = findChild(home, "settingsScreen")
             tryCompare(settings.settings, "loading", false)
             expectNoEnglish("settings", settings)
@@ -163,11 +156,11 @@ Item {
             for (const [row, screenName] of screens) {
                 settings.reveal(findChild(settings, row))
                 mouseClick(findChild(settings, row))
-                stackAt(3)
+                settled(3)
                 wait(300)
                 expectNoEnglish(screenName, findChild(home, screenName))
                 back()
-                stackAt(2)
+                settled(2)
             }
 
             // The till's one warning before data can be lost, whole: its
@@ -182,10 +175,10 @@ Item {
             tryCompare(signOut, "visible", false)
 
             back()
-            stackAt(1)
+            settled(1)
 
             // With the server stopped its errors are seen, in the language.
-            TestSupport.stopServer()
+            TestServer.stop()
             TestSupport.setOnline(false)
             mouseClick(findChild(home, "tab_business"))
             const business = findChild(home, "screen_business")

@@ -8,7 +8,7 @@ Item {
     width: 800
     height: 760
 
-    TestCase {
+    TillTestCase {
         id: testCase
         name: "Login"
         when: windowShown
@@ -29,22 +29,15 @@ Item {
             TestSupport.signOut()
         }
 
-        function type(field, text) {
-            field.forceActiveFocus()
-            field.selectAll()
-            for (let i = 0; i < text.length; ++i)
-                keyClick(text[i])
-        }
-
         function test_sign_in_uses_the_typed_server_and_switches_to_home() {
             useUnreachableServer()
             const gate = createTemporaryObject(gateComponent, stage)
             mouseClick(findChild(gate, "serverButton"))
-            type(findChild(gate, "serverInput"), TestSupport.serverAddress)
+            typeInto(findChild(gate, "serverInput"), TestServer.address)
             mouseClick(findChild(gate, "serverButton"))
             verify(!findChild(gate, "serverField").visible)
-            type(findChild(gate, "emailInput"), TestSupport.ownerEmail)
-            type(findChild(gate, "passwordInput"), TestSupport.ownerPassword)
+            typeInto(findChild(gate, "emailInput"), TestServer.ownerEmail)
+            typeInto(findChild(gate, "passwordInput"), TestServer.ownerPassword)
             keyClick(Qt.Key_Return)
             tryCompare(Session, "signedIn", true, 15000)
             tryVerify(() => findChild(gate, "homeStack") !== null)
@@ -58,12 +51,12 @@ Item {
 
         function test_wrong_password_shows_the_servers_message_and_keeps_the_fields() {
             const gate = createTemporaryObject(gateComponent, stage)
-            type(findChild(gate, "emailInput"), TestSupport.ownerEmail)
-            type(findChild(gate, "passwordInput"), "wrong-horse")
+            typeInto(findChild(gate, "emailInput"), TestServer.ownerEmail)
+            typeInto(findChild(gate, "passwordInput"), "wrong-horse")
             mouseClick(findChild(gate, "signInButton"))
             tryVerify(() => findChild(gate, "errorBox").visible, 15000)
             compare(findChild(gate, "errorText").text, "These sign-in details do not match our records.")
-            compare(findChild(gate, "emailInput").text, TestSupport.ownerEmail)
+            compare(findChild(gate, "emailInput").text, TestServer.ownerEmail)
             compare(findChild(gate, "passwordInput").text, "wrong-horse")
             tryVerify(() => findChild(gate, "signInButton").enabled)
             verify(!Session.signedIn)
@@ -71,7 +64,7 @@ Item {
             // Into PIN mode and back: both still there.
             mouseClick(findChild(gate, "modeButton"))
             mouseClick(findChild(gate, "modeButton"))
-            compare(findChild(gate, "emailInput").text, TestSupport.ownerEmail)
+            compare(findChild(gate, "emailInput").text, TestServer.ownerEmail)
             compare(findChild(gate, "passwordInput").text, "wrong-horse")
         }
 
@@ -92,7 +85,7 @@ Item {
         function test_pin_sign_in() {
             const gate = createTemporaryObject(gateComponent, stage)
             mouseClick(findChild(gate, "modeButton"))
-            type(findChild(gate, "pinInput"), TestSupport.pin)
+            typeInto(findChild(gate, "pinInput"), TestServer.pin)
             keyClick(Qt.Key_Enter)
             tryCompare(Session, "signedIn", true, 15000)
             tryVerify(() => findChild(gate, "homeStack") !== null)
@@ -112,8 +105,8 @@ Item {
         function test_a_failed_sign_in_puts_the_cursor_back_in_the_field() {
             const gate = createTemporaryObject(gateComponent, stage)
             tryVerify(() => findChild(gate, "emailInput").activeFocus)
-            type(findChild(gate, "emailInput"), TestSupport.ownerEmail)
-            type(findChild(gate, "passwordInput"), "wrong-horse")
+            typeInto(findChild(gate, "emailInput"), TestServer.ownerEmail)
+            typeInto(findChild(gate, "passwordInput"), "wrong-horse")
             keyClick(Qt.Key_Return)
             tryVerify(() => findChild(gate, "errorBox").visible, 15000)
             tryVerify(() => findChild(gate, "passwordInput").activeFocus)

@@ -10,7 +10,7 @@ Item {
     width: 1100
     height: 760
 
-    TestCase {
+    TillTestCase {
         id: testCase
         name: "Selling"
         when: windowShown
@@ -27,17 +27,16 @@ Item {
             signalName: "loadingChanged"
         }
 
-        property var home: null
         property var model: null
 
         function initTestCase() {
             TestSupport.reset()
-            TestSupport.fetchCatalogue()
+            TestStore.fetchCatalogue()
         }
 
         function init() {
             TestSupport.reset()
-            TestSupport.clearHeld()
+            TestStore.clearHeld()
             TestSupport.pinClock("2026-12-15T12:00:00")
             TestSupport.setFeatures([], true)
             home = createTemporaryObject(homeComponent, stage)
@@ -58,16 +57,8 @@ Item {
         function grid() {
             return findChild(home, "productGrid")
         }
-        function type(text) {
-            for (const ch of text)
-                keyClick(ch)
-        }
-        function scan(code) {
-            type(code)
-            keyClick(Qt.Key_Return)
-        }
         function lines() {
-            return TestSupport.cartLines(model.cart)
+            return TestStore.cartLines(model.cart)
         }
         function names() {
             const list = []
@@ -77,9 +68,6 @@ Item {
         }
         function variantRow(index) {
             return findChild(home, "variantList").itemAtIndex(index)
-        }
-        function stack() {
-            return findChild(home, "homeStack")
         }
 
         function test_typing_searches_once_after_the_pause() {
@@ -118,9 +106,9 @@ Item {
             // The catalogue is there: the search just matches nothing.
             tryVerify(() => findChild(home, "noMatch").visible, 1000)
             verify(!findChild(home, "emptyCatalogue").visible)
-            TestSupport.putProduct(JSON.stringify({ id: 9004, name: "Arriving Later", barcode: "9004",
+            TestStore.putProduct(JSON.stringify({ id: 9004, name: "Arriving Later", barcode: "9004",
                 price: 100, stock: 1, is_active: true }))
-            TestSupport.fetchCatalogue()
+            TestStore.fetchCatalogue()
             tryVerify(() => findChild(grid(), "product_0") !== null)
             compare(names(), ["Arriving Later"])
         }
@@ -190,15 +178,15 @@ Item {
 
         function test_holding_in_a_shop_with_tables_suggests_the_first_free_table() {
             TestSupport.setShopType("restaurant")
-            TestSupport.holdBill("1", 5, 1000, false)
-            TestSupport.holdBill("2", 5, 1000, false)
-            TestSupport.holdBill("4", 5, 1000, false)
+            TestStore.holdBill("1", 5, 1000, false)
+            TestStore.holdBill("2", 5, 1000, false)
+            TestStore.holdBill("4", 5, 1000, false)
             model.load()
             compare(findChild(home, "heldBadge").visible, true)
             scan("4791030000013")
             holdWithKeyboard("3")
             compare(Notifier.message, "Held against table 3")
-            compare(TestSupport.heldLabels().sort(), ["1", "2", "3", "4"])
+            compare(TestStore.heldLabels().sort(), ["1", "2", "3", "4"])
             compare(findChild(home, "cartBar").visible, false)
             compare(model.heldCount, 4)
             verify(field().activeFocus)
@@ -215,21 +203,17 @@ Item {
             type("   ")
             keyClick(Qt.Key_Return)
             tryCompare(dialog, "visible", false)
-            compare(TestSupport.heldLabels(), [])
+            compare(TestStore.heldLabels(), [])
             compare(lines().length, 1)
             keyClick(Qt.Key_F6)
             tryCompare(dialog, "opened", true)
             type("Nimal")
             keyClick(Qt.Key_Return)
             compare(Notifier.message, "Held as Nimal")
-            compare(TestSupport.heldLabels(), ["Nimal"])
+            compare(TestStore.heldLabels(), ["Nimal"])
         }
 
         // Waits for the screens to stop moving.
-        function settled(depth) {
-            tryCompare(stack(), "depth", depth)
-            tryCompare(stack(), "busy", false)
-        }
         function openTables() {
             keyClick(Qt.Key_F4)
             settled(2)
@@ -240,7 +224,7 @@ Item {
 
         function test_a_bill_opened_from_a_table_holds_under_its_own_label() {
             TestSupport.setShopType("restaurant")
-            TestSupport.holdBill("3", 30, 145000, false)
+            TestStore.holdBill("3", 30, 145000, false)
             model.load()
             const page = openTables()
             mouseClick(findChild(page, "order_0"))
@@ -249,12 +233,12 @@ Item {
             compare(lines(), ["Samba Rice 5 kg × 1 @ 145000"])
             scan("4791030000013")
             holdWithKeyboard("3")
-            compare(TestSupport.heldLabels(), ["3"])
+            compare(TestStore.heldLabels(), ["3"])
             compare(model.heldCount, 1)
         }
 
         function test_opening_a_held_bill_over_a_bill_in_progress_asks_first() {
-            TestSupport.holdBill("Kamal", 2, 145000, false)
+            TestStore.holdBill("Kamal", 2, 145000, false)
             scan("4791030000013")
             let page = openTables()
             keyClick(Qt.Key_Return)
@@ -278,8 +262,8 @@ Item {
 
         function test_checkout_back_keeps_the_bill_and_a_completed_sale_releases_its_table() {
             TestSupport.setShopType("restaurant")
-            TestSupport.holdBill("5", 2, 145000, false)
-            TestSupport.holdBill("6", 2, 1000, false)
+            TestStore.holdBill("5", 2, 145000, false)
+            TestStore.holdBill("6", 2, 1000, false)
             model.load()
             const page = openTables()
             mouseClick(findChild(page, "order_0"))
@@ -297,7 +281,7 @@ Item {
             mouseClick(findChild(checkout, "takeButton"))
             settled(3)
             // The table is free as soon as the sale is stored, not when this screen closes.
-            compare(TestSupport.heldLabels(), ["6"])
+            compare(TestStore.heldLabels(), ["6"])
             tryVerify(() => !findChild(home, "saleDonePage").done.busy)
             keyClick(Qt.Key_Return)
             settled(1)
@@ -310,7 +294,7 @@ Item {
         // and nothing is replaced unless the cashier says so.
         function test_holding_under_a_taken_table_asks_first() {
             TestSupport.setShopType("restaurant")
-            TestSupport.holdBill("5", 10, 145000, false)
+            TestStore.holdBill("5", 10, 145000, false)
             model.load()
             const dialog = findChild(home, "holdLabelDialog")
             const ask = findChild(home, "holdTakenDialog")
@@ -325,10 +309,10 @@ Item {
             scan("4791030000013")
             holdAt("5")
             compare(findChild(ask, "holdTakenText").text, "Table 5 already has a bill of Rs. 1,450.00 on hold.")
-            compare(TestSupport.heldLabels(), ["5"])
+            compare(TestStore.heldLabels(), ["5"])
             keyClick(Qt.Key_Escape) // nothing happens: the bill stays on the screen
             tryCompare(ask, "visible", false)
-            compare(TestSupport.heldLabels(), ["5"])
+            compare(TestStore.heldLabels(), ["5"])
             compare(lines(), ["Ceylon BOPF Tea 400 g × 1 @ 115000"])
 
             holdAt("5")
@@ -338,14 +322,14 @@ Item {
             compare(findChild(dialog, "holdLabelField").text, "1")
             keyClick(Qt.Key_Return)
             tryCompare(dialog, "visible", false)
-            compare(TestSupport.heldLabels().sort(), ["1", "5"])
+            compare(TestStore.heldLabels().sort(), ["1", "5"])
             compare(Notifier.message, "Held against table 1")
 
             scan("4791030000013")
             holdAt("5")
             mouseClick(findChild(ask, "holdAddTo"))
             tryCompare(ask, "visible", false)
-            compare(TestSupport.heldLabels().sort(), ["1", "5"])
+            compare(TestStore.heldLabels().sort(), ["1", "5"])
             compare(lines(), [])
             const page = openTables()
             const tile = findChild(page, "order_0") // the oldest: still opened at 11:50
@@ -358,10 +342,10 @@ Item {
         // Names that look like markup are drawn as the characters they are,
         // and a picture address in one is never fetched.
         function test_names_from_data_are_plain_text() {
-            const address = TestSupport.serveCanned(200, "")
-            const before = TestSupport.cannedRequests().length
+            const address = TestServer.serveCanned(200, "")
+            const before = TestServer.cannedRequests().length
             const name = '<b>x</b><img src="' + address + '/pic.png">'
-            TestSupport.putProduct(JSON.stringify({ id: 9301, name: name, barcode: "9301", price: 500,
+            TestStore.putProduct(JSON.stringify({ id: 9301, name: name, barcode: "9301", price: 500,
                 stock: 10, is_active: true }))
             model.load()
             scan("9301")
@@ -383,7 +367,7 @@ Item {
             const lineName = findChild(findChild(home, "checkoutPage"), "lineName")
             verify(lineName.implicitWidth > 200)
             wait(300)
-            compare(TestSupport.cannedRequests().length, before)
+            compare(TestServer.cannedRequests().length, before)
             keyClick(Qt.Key_Escape)
             settled(1)
         }
@@ -394,7 +378,7 @@ Item {
         function test_signing_in_again_or_losing_selling_holds_the_bill() {
             TestSupport.startSync()
             scan("4791030000013")
-            TestSupport.addWaitingRecords(1)
+            TestStore.addWaitingRecords(1)
             Sync.drainSoon()
             tryCompare(Session, "signInNeeded", true, 10000)
             const bar = findChild(home, "syncBar")
@@ -410,7 +394,7 @@ Item {
             tryCompare(ask, "opened", true)
             keyClick(Qt.Key_Return)
             tryCompare(Session, "signedIn", false)
-            compare(TestSupport.heldLabels(), ["Signed out 12:00"])
+            compare(TestStore.heldLabels(), ["Signed out 12:00"])
             compare(Notifier.message, "The bill in progress was held as Signed out 12:00 when signing out.")
             compare(lines(), [])
             TestSupport.stopSync()
@@ -419,16 +403,16 @@ Item {
             model.submitSearch("4791030000013")
             compare(lines().length, 1)
             TestSupport.setFeatures(["crm_basic"], true)
-            compare(TestSupport.heldLabels().sort(), ["Selling turned off 12:00", "Signed out 12:00"])
+            compare(TestStore.heldLabels().sort(), ["Selling turned off 12:00", "Signed out 12:00"])
             compare(Notifier.message,
                 "Selling was turned off for this account. The bill in progress was held as Selling turned off 12:00.")
         }
 
         function test_tables_show_age_colour_kitchen_mark_and_sum() {
             TestSupport.setShopType("restaurant")
-            TestSupport.holdBill("A", 125, 1000, true)
-            TestSupport.holdBill("B", 20, 2500, false)
-            TestSupport.holdBill("C", 19, 0, false)
+            TestStore.holdBill("A", 125, 1000, true)
+            TestStore.holdBill("B", 20, 2500, false)
+            TestStore.holdBill("C", 19, 0, false)
             const page = openTables()
             const tiles = [0, 1, 2].map(i => findChild(page, "order_" + i))
             compare(tiles.map(t => t.order.label), ["A", "B", "C"])
@@ -457,12 +441,12 @@ Item {
             keyClick(Qt.Key_Escape)
             settled(1)
 
-            TestSupport.breakHeldBills(true)
+            TestStore.breakHeldBills(true)
             page = openTables()
             tryCompare(findChild(page, "tablesFailure"), "visible", true)
             compare(findChild(page, "tablesEmpty").visible, false)
-            TestSupport.breakHeldBills(false)
-            TestSupport.holdBill("Nimal", 1, 500, false)
+            TestStore.breakHeldBills(false)
+            TestStore.holdBill("Nimal", 1, 500, false)
             mouseClick(findChild(page, "tablesRetry"))
             compare(findChild(page, "tablesFailure").visible, false)
             compare(findChild(page, "order_0").order.label, "Nimal")
@@ -493,7 +477,7 @@ Item {
             tryCompare(sheet, "visible", false)
             compare(lines().length, 2, "dismissing adds nothing")
 
-            TestSupport.putProduct(JSON.stringify({ id: 9001, name: "Plain Cup", sku: "CUP-1", barcode: "9001",
+            TestStore.putProduct(JSON.stringify({ id: 9001, name: "Plain Cup", sku: "CUP-1", barcode: "9001",
                 price: 500, stock: 10, is_active: true,
                 variants: [{ id: 1, price: 500 }, { id: 2, price: 700 }] }))
             for (let i = 0; i < 2; ++i) {
@@ -507,7 +491,7 @@ Item {
         }
 
         function test_variant_data_of_the_wrong_kind_adds_nothing() {
-            TestSupport.putProduct(JSON.stringify({ id: 9002, name: "Broken Cup", barcode: "9002",
+            TestStore.putProduct(JSON.stringify({ id: 9002, name: "Broken Cup", barcode: "9002",
                 price: 500, stock: 10, is_active: true,
                 variants: [{ id: "one", label: "Red", price: 500 }] }))
             scan("9002")
@@ -521,7 +505,7 @@ Item {
 
         function test_weighed_quantities_merge() {
             TestSupport.setShopType("grocery")
-            TestSupport.putProduct(JSON.stringify({ id: 9003, name: "Loose Sugar", barcode: "9003",
+            TestStore.putProduct(JSON.stringify({ id: 9003, name: "Loose Sugar", barcode: "9003",
                 price: 1000, stock: 50, unit: "kg", is_active: true }))
             model.load()
             scan("9003")

@@ -19,7 +19,7 @@ Item {
         }
     }
 
-    TestCase {
+    TillTestCase {
         id: testCase
         name: "Printer"
         when: windowShown
@@ -28,11 +28,11 @@ Item {
 
         function init() {
             TestSupport.reset()
-            TestSupport.startCups()
+            TestPrinter.startCups()
             Notifier.dismiss()
         }
         function cleanupTestCase() {
-            TestSupport.startCups()
+            TestPrinter.startCups()
             TestSupport.reset()
         }
 
@@ -57,14 +57,6 @@ Item {
         function shown(name) {
             return item(name).visible
         }
-        function typeInto(fieldName, text) {
-            const field = item(fieldName)
-            field.forceActiveFocus()
-            field.selectAll()
-            keyClick(Qt.Key_Delete)
-            for (let i = 0; i < text.length; ++i)
-                keyClick(text[i])
-        }
         // The rows of the installed printers: name, subtitle, marked.
         function installedRows() {
             const rows = []
@@ -88,12 +80,12 @@ Item {
             verify(!item("printTestPage").enabled)
             verify(!item("openDrawer").enabled)
             verify(!item("localScriptsSwitch").checked)
-            compare(TestSupport.storedPrinter().kind, undefined, "opening stores nothing")
+            compare(TestPrinter.storedPrinter().kind, undefined, "opening stores nothing")
 
             // A printer installed while the screen is open shows after a refresh.
-            TestSupport.startPrinter()
+            TestPrinter.start()
             TestSupport.reset()
-            TestSupport.addInstalledPrinter("Counter", false)
+            TestPrinter.addInstalledPrinter("Counter", false)
             click("refreshInstalled")
             compare(installedRows(), [["Counter", "", false]])
             verify(!item("printTestPage").enabled)
@@ -102,7 +94,7 @@ Item {
         // A Bluetooth printer from an earlier set-up: neither kind is marked,
         // and the printer counts as set up.
         function test_a_stored_bluetooth_printer() {
-            TestSupport.storeBluetoothPrinter("Mini 58", "00:11:22:33:44:55")
+            TestPrinter.storeBluetoothPrinter("Mini 58", "00:11:22:33:44:55")
             open()
             verify(!item("kindWindows").selected)
             verify(!item("kindNetwork").selected)
@@ -116,21 +108,21 @@ Item {
         }
 
         function test_installed_printers_with_the_default_and_a_test_page_through_cups() {
-            TestSupport.startPrinter()
-            TestSupport.addInstalledPrinter("Counter", true)
-            TestSupport.addInstalledPrinter("Kitchen", false)
+            TestPrinter.start()
+            TestPrinter.addInstalledPrinter("Counter", true)
+            TestPrinter.addInstalledPrinter("Kitchen", false)
             open()
             // The loopback printer is stored as a network printer; its address stays when the kind changes.
             verify(item("kindNetwork").selected)
             click("kindWindows")
-            compare(TestSupport.storedPrinter().kind, "win")
+            compare(TestPrinter.storedPrinter().kind, "win")
             verify(shown("installedSection"))
             compare(installedRows(), [["Counter", "Windows default", false], ["Kitchen", "", false]])
             verify(!item("printTestPage").enabled, "no printer chosen yet")
 
             click("installed_1")
             compare(installedRows(), [["Counter", "Windows default", false], ["Kitchen", "", true]])
-            const stored = TestSupport.storedPrinter()
+            const stored = TestPrinter.storedPrinter()
             compare(stored.kind, "win")
             compare(stored.name, "Kitchen")
             compare(stored.ip, "127.0.0.1", "the network address is kept")
@@ -138,9 +130,9 @@ Item {
             verify(item("printTestPage").enabled)
             click("printTestPage")
             tryCompare(Notifier, "message", "Test sent — check the printer", 60000)
-            tryVerify(() => TestSupport.printJobs() === 1, 60000, "the job went through CUPS")
-            verify(TestSupport.lastJobContains("Printer test OK"))
-            verify(TestSupport.lastJobContains("Kitchen"))
+            tryVerify(() => TestPrinter.jobCount() === 1, 60000, "the job went through CUPS")
+            verify(TestPrinter.lastJobContains("Printer test OK"))
+            verify(TestPrinter.lastJobContains("Kitchen"))
         }
 
         function test_the_network_address_is_saved_as_typed_data() {
@@ -156,10 +148,10 @@ Item {
             click("kindNetwork")
             verify(shown("networkSection"))
             compare(item("printerPortField").text, "9100")
-            typeInto("printerAddressField", data.address)
-            typeInto("printerPortField", data.port)
+            typeInto(item("printerAddressField"), data.address)
+            typeInto(item("printerPortField"), data.port)
             click("saveAddress")
-            const stored = TestSupport.storedPrinter()
+            const stored = TestPrinter.storedPrinter()
             compare(stored.kind, "net")
             compare(stored.ip, data.ip)
             compare(stored.port, data.stored)
@@ -170,22 +162,22 @@ Item {
         }
 
         function test_a_test_page_reaches_the_network_printer_and_a_failure_is_told() {
-            TestSupport.startPrinter()
+            TestPrinter.start()
             open()
             compare(item("printerAddressField").text, "127.0.0.1")
             click("printTestPage")
             tryCompare(Notifier, "message", "Test sent — check the printer", 10000)
-            tryVerify(() => TestSupport.printJobs() === 1, 10000)
-            verify(TestSupport.lastJobContains("Printer test OK"))
+            tryVerify(() => TestPrinter.jobCount() === 1, 10000)
+            verify(TestPrinter.lastJobContains("Printer test OK"))
 
             Notifier.dismiss()
-            typeInto("printerPortField", "1")
+            typeInto(item("printerPortField"), "1")
             keyClick(Qt.Key_Return)
-            compare(TestSupport.storedPrinter().port, 1)
+            compare(TestPrinter.storedPrinter().port, 1)
             click("printTestPage")
             tryCompare(Notifier, "message", "No answer from 127.0.0.1:1. Same WiFi as the printer?", 30000)
             tryCompare(item("printTestPage"), "enabled", true)
-            compare(TestSupport.printJobs(), 1)
+            compare(TestPrinter.jobCount(), 1)
         }
 
         // Changed by keyboard, stored at once, and shown again by a new screen.
@@ -194,21 +186,21 @@ Item {
             const paper = item("paperWidth")
             paper.forceActiveFocus()
             keyClick(Qt.Key_Up)
-            compare(TestSupport.storedPrinter().paper, 58)
+            compare(TestPrinter.storedPrinter().paper, 58)
             compare(paper.currentText, "58 mm")
             keyClick(Qt.Key_Down)
-            compare(TestSupport.storedPrinter().paper, 80)
+            compare(TestPrinter.storedPrinter().paper, 80)
 
             item("copies").forceActiveFocus()
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
-            compare(TestSupport.storedPrinter().copies, 3)
+            compare(TestPrinter.storedPrinter().copies, 3)
 
             item("drawerSwitch").forceActiveFocus()
             keyClick(Qt.Key_Space)
             item("localScriptsSwitch").forceActiveFocus()
             keyClick(Qt.Key_Space)
-            const stored = TestSupport.storedPrinter()
+            const stored = TestPrinter.storedPrinter()
             compare([stored.paper, stored.copies, stored.drawer, stored.localScripts], [80, 3, true, true])
 
             page.destroy()
@@ -221,8 +213,8 @@ Item {
 
         // Tab from the first control visits every control once, each named as it reads.
         function test_every_control_is_reached_by_tab_and_named() {
-            TestSupport.startPrinter()
-            TestSupport.addInstalledPrinter("Counter", true)
+            TestPrinter.start()
+            TestPrinter.addInstalledPrinter("Counter", true)
             open()
             click("kindWindows")
             click("installed_0")

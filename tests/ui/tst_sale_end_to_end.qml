@@ -10,7 +10,7 @@ Item {
     width: 1100
     height: 760
 
-    TestCase {
+    TillTestCase {
         id: testCase
         name: "SaleEndToEnd"
         when: windowShown
@@ -24,50 +24,35 @@ Item {
         }
 
         property var gate: null
+        // Once signed in, the home screen shows inside the gate.
+        home: gate
 
         function cleanup() {
-            TestSupport.startServer()
+            TestServer.start()
             TestSupport.signOut()
         }
 
-        function settled(depth) {
-            const stack = findChild(gate, "homeStack")
-            tryCompare(stack, "depth", depth)
-            tryCompare(stack, "busy", false)
-        }
-        function type(text) {
-            for (const ch of text)
-                keyClick(ch)
-        }
         // The demo shop sells by weight: each product asks for one, answered with 1.
-        function scan(code) {
-            type(code)
-            keyClick(Qt.Key_Return)
+        function scanWeighed(code) {
+            scan(code)
             const weight = findChild(gate, "weightDialog")
             tryCompare(weight, "opened", true)
             type("1")
             keyClick(Qt.Key_Return)
             tryCompare(weight, "visible", false)
         }
-        function openCheckout() {
-            keyClick(Qt.Key_F12)
-            settled(2)
-            const page = findChild(gate, "checkoutPage")
-            tryVerify(() => findChild(page, "cashField").activeFocus)
-            return page
-        }
 
         function test_cash_online_then_card_offline_each_delivered_once() {
             TestSupport.reset()
             TestSupport.signOut()
-            TestSupport.startPrinter()
-            const salesBefore = TestSupport.serverSaleCount()
+            TestPrinter.start()
+            const salesBefore = TestServer.saleCount()
             gate = createTemporaryObject(gateComponent, stage)
 
             findChild(gate, "emailInput").forceActiveFocus()
-            type(TestSupport.ownerEmail)
+            type(TestServer.ownerEmail)
             findChild(gate, "passwordInput").forceActiveFocus()
-            type(TestSupport.ownerPassword)
+            type(TestServer.ownerPassword)
             keyClick(Qt.Key_Return)
             tryCompare(Session, "signedIn", true, 15000)
             tryVerify(() => findChild(gate, "searchField") !== null && findChild(gate, "searchField").activeFocus, 5000)
@@ -75,9 +60,9 @@ Item {
             tryVerify(() => findChild(gate, "product_0") !== null, 15000)
 
             // Rice 1,450.00 and chilli powder 260.00, paid with the exact chip.
-            scan("4791010000011")
-            scan("4791020000017")
-            compare(TestSupport.cartLines(findChild(gate, "posPage").pos.cart),
+            scanWeighed("4791010000011")
+            scanWeighed("4791020000017")
+            compare(TestStore.cartLines(findChild(gate, "posPage").pos.cart),
                 ["Samba Rice 5 kg × 1 @ 145000", "Chilli Powder 100 g × 1 @ 26000"])
             let page = openCheckout()
             compare(findChild(page, "takeButton").text, "Take Rs. 1,710.00")
@@ -86,25 +71,25 @@ Item {
             keyClick(Qt.Key_Return)
             settled(3)
             let done = findChild(gate, "saleDonePage")
-            const cash = TestSupport.lastSale()
+            const cash = TestStore.lastSale()
             compare([cash.total, cash.paid, cash.change, cash.method], [171000, 171000, 0, "cash"])
             const reference = findChild(done, "doneReference").text
             tryCompare(done.done, "status", "Printed", 10000)
-            compare(TestSupport.printJobs(), 1)
-            compare(TestSupport.lastJobBarcode(), reference)
-            tryVerify(() => TestSupport.serverSaleCount([cash.uuid]) === 1, 15000)
+            compare(TestPrinter.jobCount(), 1)
+            compare(TestPrinter.lastJobBarcode(), reference)
+            tryVerify(() => TestServer.saleCount([cash.uuid]) === 1, 15000)
             keyClick(Qt.Key_Return)
             settled(1)
 
             // The server goes away; a card sale is stored and waits.
-            TestSupport.stopServer()
-            scan("4791020000017")
+            TestServer.stop()
+            scanWeighed("4791020000017")
             page = openCheckout()
             mouseClick(findChild(page, "method_card"))
             mouseClick(findChild(page, "takeButton"))
             settled(3)
             done = findChild(gate, "saleDonePage")
-            const card = TestSupport.lastSale()
+            const card = TestStore.lastSale()
             compare([card.total, card.method], [26000, "card"])
             verify(findChild(done, "donePending").visible)
             keyClick(Qt.Key_Return)
@@ -113,11 +98,11 @@ Item {
             tryVerify(() => strip.visible && findChild(strip, "syncText").text.indexOf("1 waiting to sync") >= 0, 15000)
 
             // It comes back; a tap on the strip delivers the waiting sale.
-            TestSupport.startServer()
+            TestServer.start()
             mouseClick(strip)
             tryVerify(() => !strip.visible, 15000)
-            compare(TestSupport.serverSaleCount([cash.uuid, card.uuid]), 2)
-            compare(TestSupport.serverSaleCount(), salesBefore + 2)
+            compare(TestServer.saleCount([cash.uuid, card.uuid]), 2)
+            compare(TestServer.saleCount(), salesBefore + 2)
         }
     }
 }

@@ -29,17 +29,16 @@ Item {
         SmsSettingsModel {}
     }
 
-    TestCase {
+    TillTestCase {
         id: testCase
         name: "Settings"
         when: windowShown
 
-        property var home: null
         property var page: null
 
         function init() {
             TestSupport.reset()
-            TestSupport.clearSales()
+            TestStore.clearSales()
         }
         function cleanup() {
             TestSupport.unpinClock()
@@ -49,16 +48,10 @@ Item {
         function openSettings(root) {
             home = root || createTemporaryObject(homeComponent, stage)
             mouseClick(findChild(home, "homeSettings"))
-            stackAt(2)
+            settled(2)
             page = findChild(home, "settingsScreen")
             tryCompare(page.settings, "loading", false)
             return page
-        }
-        // The home screen's stack holds `depth` screens and has stopped moving.
-        function stackAt(depth) {
-            const stack = findChild(home, "homeStack")
-            tryCompare(stack, "depth", depth)
-            tryCompare(stack, "busy", false)
         }
         function row(name) {
             return findChild(page, name)
@@ -77,7 +70,7 @@ Item {
         // Opens the entry `name` of the settings and waits for the screen it pushes.
         function openEntry(name, screenName) {
             tapRow(name)
-            stackAt(3)
+            settled(3)
             const screen = findChild(home, screenName)
             verify(screen, screenName)
             return screen
@@ -93,7 +86,7 @@ Item {
             ]
         }
         function test_sales_waiting_and_signing_out(data) {
-            const references = TestSupport.storeSales(data.count)
+            const references = TestStore.storeSales(data.count)
             TestSupport.setFeatures([], true)
             const frame = createTemporaryObject(frameComponent, stage, { needsSetup: false })
             tryVerify(() => findChild(frame, "homeSettings") !== null)
@@ -124,7 +117,7 @@ Item {
             tryVerify(() => findChild(frame, "signInButton") !== null, 5000, "the sign-in screen")
             tryVerify(() => findChild(frame, "homePage") === null)
             if (data.count > 0)
-                compare(TestSupport.lastSale().reference, references[data.count - 1], "the sales stay")
+                compare(TestStore.lastSale().reference, references[data.count - 1], "the sales stay")
         }
 
         function test_catalogue_age_data() {
@@ -140,14 +133,14 @@ Item {
         }
         function test_catalogue_age(data) {
             TestSupport.pinClock("2026-03-03T14:05:00")
-            TestSupport.setCatalogueFetched(data.minutes)
+            TestStore.setCatalogueFetched(data.minutes)
             openSettings()
             compare(row("catalogueRow").subtitle, data.line)
         }
 
         function test_catalogue_downloaded_from_the_list() {
             TestSupport.signIn()
-            TestSupport.setCatalogueFetched(-1)
+            TestStore.setCatalogueFetched(-1)
             openSettings()
             const catalogue = row("catalogueRow")
             compare(catalogue.subtitle, "Never fetched")
@@ -205,8 +198,8 @@ Item {
 
         function test_stuck_records_tried_again() {
             TestSupport.setFeatures([], true)
-            TestSupport.storeSales(1)
-            TestSupport.addStuckRecords(2)
+            TestStore.storeSales(1)
+            TestStore.addStuckRecords(2)
             openSettings()
             const sheet = findChild(page, "stuckSheet")
             tapRow("outboxRow")
@@ -230,7 +223,7 @@ Item {
             tryCompare(sheet, "opened", true)
             compare(inPopup(sheet, "stuckIntro").text, "Everything in the queue is still being retried.")
             verify(!inPopup(sheet, "retryStuck").visible)
-            compare(TestSupport.outboxRows().length, 3)
+            compare(TestStore.outboxRows().length, 3)
         }
 
         // Arrows and Tab walk the list, Enter opens an entry, Escape goes back.
@@ -246,10 +239,10 @@ Item {
             verify(row("smsRow").activeFocus)
             compare(row("smsRow").Accessible.name, "SMS")
             keyClick(Qt.Key_Return)
-            stackAt(3)
+            settled(3)
             compare(findChild(home, "smsTitle").text, "SMS")
             keyClick(Qt.Key_Escape)
-            stackAt(2)
+            settled(2)
 
             // The outbox line is passed over while there is nothing to open.
             row("catalogueRow").forceActiveFocus(Qt.TabFocusReason)
@@ -259,12 +252,12 @@ Item {
             verify(row("catalogueRow").activeFocus)
             row("backupRow").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Return)
-            stackAt(3)
+            settled(3)
             compare(findChild(home, "backupPage").header.title, "Backup")
             keyClick(Qt.Key_Escape)
-            stackAt(2)
+            settled(2)
             keyClick(Qt.Key_Escape)
-            stackAt(1)
+            settled(1)
         }
 
         function test_a_blank_signature_keeps_the_old_one() {
@@ -284,7 +277,7 @@ Item {
             mouseClick(inPopup(dialog, "signatureSave"))
             tryCompare(dialog, "visible", false)
             compare(signature.subtitle, "Green Mart")
-            compare(TestSupport.smsSignature(), "Green Mart")
+            compare(TestCustomers.smsSignature(), "Green Mart")
 
             mouseClick(signature)
             tryCompare(dialog, "opened", true)
@@ -292,7 +285,7 @@ Item {
             keyClick(Qt.Key_Return)
             tryCompare(dialog, "visible", false)
             compare(signature.subtitle, "Green Mart, Kandy")
-            compare(TestSupport.smsSignature(), "Green Mart, Kandy")
+            compare(TestCustomers.smsSignature(), "Green Mart, Kandy")
         }
 
         function test_channel_choice_is_stored_and_shown() {
@@ -317,29 +310,29 @@ Item {
             const phone = findChild(sms, "testPhone")
             const send = findChild(sms, "sendTest")
             compare(send.Accessible.name, "Send test message")
-            const before = TestSupport.serverMessageLines().length
-            const logged = TestSupport.smsLogCount()
+            const before = TestServer.gatewayMessageTexts().length
+            const logged = TestCustomers.messageLogCount()
 
             mouseClick(send)
             tryCompare(Notifier, "message", "That is not a phone number we can text.")
-            compare(TestSupport.smsLogCount(), logged)
-            compare(TestSupport.serverMessageLines().length, before)
+            compare(TestCustomers.messageLogCount(), logged)
+            compare(TestServer.gatewayMessageTexts().length, before)
 
             Notifier.dismiss()
             phone.text = "077 123 4567"
             mouseClick(send)
             tryCompare(Notifier, "message", "Message sent", 5000)
-            const messages = TestSupport.serverMessageLines()
+            const messages = TestServer.gatewayMessageTexts()
             compare(messages.length, before + 1)
             compare(messages[messages.length - 1], "94771234567: Test message from Ilvara. — Green Mart")
-            compare(TestSupport.smsLogCount(), logged + 1)
+            compare(TestCustomers.messageLogCount(), logged + 1)
         }
 
         function test_shop_details_saved_trimmed_on_the_next_receipt() {
             // A signature set on the SMS screen is replaced by the shop's name.
             const sms = createTemporaryObject(smsModelComponent, stage)
             sms.setSignature("Old sign-off")
-            compare(TestSupport.smsSignature(), "Old sign-off")
+            compare(TestCustomers.smsSignature(), "Old sign-off")
             openSettings()
             const profile = openEntry("shopDetailsRow", "shopProfileScreen")
             tryCompare(profile.profile, "loaded", true)
@@ -357,20 +350,20 @@ Item {
             field("shopFooterField").text = "  Come again soon "
             mouseClick(field("shopProfileSave"))
             compare(Notifier.message, "Saved")
-            stackAt(2)
-            compare(TestSupport.smsSignature(), "Green Mart")
+            settled(2)
+            compare(TestCustomers.smsSignature(), "Green Mart")
 
             const again = openEntry("shopDetailsRow", "shopProfileScreen")
             compare(findChild(again, "shopNameField").text, "Green Mart")
             compare(findChild(again, "shopAddressField").text, "12 Temple Road,\nKandy")
             compare(findChild(again, "shopFooterField").text, "Come again soon")
 
-            TestSupport.startPrinter()
-            TestSupport.storeSale("2026-03-03T14:05:00", "", "", "cash")
-            compare(TestSupport.printLastSale(), "")
-            tryVerify(() => TestSupport.printJobs() === 1)
+            TestPrinter.start()
+            TestStore.storeSale("2026-03-03T14:05:00", "", "", "cash")
+            compare(TestPrinter.printLastSale(), "")
+            tryVerify(() => TestPrinter.jobCount() === 1)
             for (const text of ["Green Mart", "12 Temple Road,", "081 222 3344", "VAT-778899", "Come again soon"])
-                verify(TestSupport.lastJobContains(text), text)
+                verify(TestPrinter.lastJobContains(text), text)
         }
 
         // Going back without saving keeps what was stored.
@@ -380,8 +373,8 @@ Item {
             const profile = openEntry("shopDetailsRow", "shopProfileScreen")
             findChild(profile, "shopNameField").text = "Something else"
             keyClick(Qt.Key_Escape)
-            stackAt(2)
-            compare(TestSupport.smsSignature(), "Green Mart")
+            settled(2)
+            compare(TestCustomers.smsSignature(), "Green Mart")
             const again = openEntry("shopDetailsRow", "shopProfileScreen")
             compare(findChild(again, "shopNameField").text, "Green Mart")
         }

@@ -39,7 +39,7 @@ Item {
             TestSupport.setFeatures([], true)
             tryVerify(() => findChild(frame, "homeStack") !== null)
             TestSupport.setOnline(false)
-            TestSupport.addStuckRecords(2)
+            TestStore.addStuckRecords(2)
             for (const key of ["business", "people", "files", "sell"])
                 mouseClick(findChild(frame, "tab_" + key))
             findChild(frame, "homePage").openSettings()

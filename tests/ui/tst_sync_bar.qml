@@ -43,7 +43,7 @@ Item {
         function test_states(data) {
             const bar = createTemporaryObject(barComponent, stage)
             TestSupport.setOnline(data.online)
-            TestSupport.addStuckRecords(data.waiting)
+            TestStore.addStuckRecords(data.waiting)
             tryCompare(Sync, "online", data.online)
             compare(bar.visible, data.visible)
             compare(bar.height > 0, data.visible)
@@ -53,7 +53,7 @@ Item {
 
         function test_texts_are_translated() {
             const bar = createTemporaryObject(barComponent, stage)
-            TestSupport.addStuckRecords(2)
+            TestStore.addStuckRecords(2)
             I18n.setCode("si")
             // One sentence with the count where Sinhala puts it.
             compare(findChild(bar, "syncText").text, "සමමුහුර්ත වීමට 2ක් රැඳී ඇත")
@@ -62,9 +62,9 @@ Item {
 
         function test_disappears_when_the_last_record_is_gone() {
             const bar = createTemporaryObject(barComponent, stage)
-            TestSupport.addStuckRecords(1)
+            TestStore.addStuckRecords(1)
             verify(bar.visible)
-            TestSupport.clearOutbox()
+            TestStore.clearOutbox()
             compare(bar.visible, false)
             compare(bar.height, 0)
         }
@@ -72,7 +72,7 @@ Item {
         function test_tapping_starts_a_delivery_pass() {
             const bar = createTemporaryObject(barComponent, stage)
             TestSupport.setOnline(false)
-            TestSupport.addStuckRecords(1)
+            TestStore.addStuckRecords(1)
             tryCompare(Sync, "online", false)
             // The network is back but nobody has said so: only a pass notices.
             TestSupport.setOnline(true, false)
@@ -88,7 +88,7 @@ Item {
         function test_a_refused_token_asks_for_a_new_sign_in() {
             TestSupport.setFeatures([], true) // a token the server never issued
             const bar = createTemporaryObject(barComponent, stage)
-            TestSupport.addWaitingRecords(1)
+            TestStore.addWaitingRecords(1)
             Sync.drainSoon()
             tryCompare(Session, "signInNeeded", true, 10000)
             compare(findChild(bar, "syncText").text, "Your session has ended. Sign in again.")

@@ -25,17 +25,17 @@ Item {
         when: windowShown
 
         readonly property string deadServer: "http://127.0.0.1:1"
-        readonly property string linkStart: TestSupport.serverAddress + "/web/login?ticket="
+        readonly property string linkStart: TestServer.address + "/web/login?ticket="
         readonly property string unsafe: "The server sent a link that is not safe to open, so it was not opened."
 
         function initTestCase() {
             TestSupport.reset()
             // A token the server knows: tickets are issued to somebody.
-            TestSupport.fetchCatalogue()
+            TestStore.fetchCatalogue()
         }
         function init() {
-            TestSupport.useServer(TestSupport.serverAddress)
-            TestSupport.recordOpenings()
+            TestSupport.useServer(TestServer.address)
+            TestDesktop.recordOpenings()
             Notifier.dismiss()
         }
         function cleanupTestCase() {
@@ -76,12 +76,12 @@ Item {
             tryVerify(() => again.activeFocus, 1000, "Enter opens it again")
 
             keyClick(Qt.Key_Return)
-            tryVerify(() => TestSupport.openedUrls().length === 2, 10000)
+            tryVerify(() => TestDesktop.openedUrls().length === 2, 10000)
             tryVerify(() => !page.web.busy)
             mouseClick(again)
-            tryVerify(() => TestSupport.openedUrls().length === 3, 10000)
+            tryVerify(() => TestDesktop.openedUrls().length === 3, 10000)
 
-            const links = TestSupport.openedUrls()
+            const links = TestDesktop.openedUrls()
             for (const link of links)
                 verify(link.startsWith(linkStart), link)
             compare(new Set(links).size, 3, "three different links")
@@ -102,15 +102,15 @@ Item {
             const retry = findChild(page, "webSystemRetry")
             compare(retry.text, "Try again")
             compare(retry.Accessible.name, "Try again")
-            compare(TestSupport.openedUrls(), [])
+            compare(TestDesktop.openedUrls(), [])
 
-            TestSupport.useServer(TestSupport.serverAddress)
+            TestSupport.useServer(TestServer.address)
             tryVerify(() => retry.activeFocus, 1000)
             keyClick(Qt.Key_Return)
             tryCompare(page.web, "opened", true, 10000)
             compare(page.web.error, "")
             verify(shows(page, "webSystemOpened"))
-            compare(TestSupport.openedUrls().length, 1)
+            compare(TestDesktop.openedUrls().length, 1)
 
             TestSupport.useServer(deadServer)
             mouseClick(findChild(page, "webSystemRefresh"))
@@ -124,8 +124,8 @@ Item {
             const page = open()
             verify(page.web.busy)
             page.destroy()
-            tryVerify(() => TestSupport.openedUrls().length === 1, 10000)
-            verify(TestSupport.openedUrls()[0].startsWith(linkStart))
+            tryVerify(() => TestDesktop.openedUrls().length === 1, 10000)
+            verify(TestDesktop.openedUrls()[0].startsWith(linkStart))
         }
 
         function test_an_answer_without_a_link_data() {
@@ -143,14 +143,14 @@ Item {
             ]
         }
         function test_an_answer_without_a_link(data) {
-            const before = TestSupport.cannedRequests().length
-            TestSupport.clearCanned()
-            TestSupport.useServer(TestSupport.serveCanned(data.status, data.body))
+            const before = TestServer.cannedRequests().length
+            TestServer.clearCanned()
+            TestSupport.useServer(TestServer.serveCanned(data.status, data.body))
             const page = open()
             tryCompare(page.web, "error", data.error, 10000)
             verify(shows(page, "webSystemFailure"))
-            compare(TestSupport.openedUrls(), [])
-            const requests = TestSupport.cannedRequests()
+            compare(TestDesktop.openedUrls(), [])
+            const requests = TestServer.cannedRequests()
             compare(requests.length, before + 1)
             const request = requests[before]
             verify(request.startsWith("POST /api/web-login-ticket "), request)

@@ -21,6 +21,13 @@
 #include "shop_type.h"
 #include "sync.h"
 #include "sync_wait.h"
+#include "test_backup.h"
+#include "test_customers.h"
+#include "test_desktop.h"
+#include "test_files.h"
+#include "test_printer.h"
+#include "test_server.h"
+#include "test_store.h"
 #include "ui_support.h"
 
 namespace {
@@ -91,12 +98,12 @@ void call(QObject *object, const char *method, const QString &argument)
 // dialog, the hold dialog and the tables screen.
 void sellingScreens(QQuickWindow *window, const QDir &folder, const QString &suffix)
 {
-    UiSupport &support = UiSupport::instance();
-    support.fetchCatalogue();
-    support.clearHeld();
-    support.holdBill(QStringLiteral("2"), 3, 185000, false);
-    support.holdBill(QStringLiteral("5"), 27, 64500, true);
-    support.holdBill(QStringLiteral("Terrace"), 75, 1210000, false);
+    TestStore &store = TestStore::instance();
+    store.fetchCatalogue();
+    store.clearHeld();
+    store.holdBill(QStringLiteral("2"), 3, 185000, false);
+    store.holdBill(QStringLiteral("5"), 27, 64500, true);
+    store.holdBill(QStringLiteral("Terrace"), 75, 1210000, false);
     QObject *pos = find(window, "posPage")->property("pos").value<QObject *>();
     call(pos, "load");
     call(pos, "submitSearch", QStringLiteral("4791030000013"));
@@ -128,7 +135,7 @@ void sellingScreens(QQuickWindow *window, const QDir &folder, const QString &suf
     // Checkout with a customer, the short-payment question, the completed sale.
     click(window, "checkoutButton");
     settle(600);
-    support.attachCustomer(pos->property("cart").value<QObject *>(), QStringLiteral("Nimal Perera"),
+    store.attachCustomer(pos->property("cart").value<QObject *>(), QStringLiteral("Nimal Perera"),
         QStringLiteral("077 123 4567"));
     set(window, "cashField", "text", QStringLiteral("2,000"));
     QObject *checkout = find(window, "checkoutPage")->property("checkout").value<QObject *>();
@@ -143,19 +150,19 @@ void sellingScreens(QQuickWindow *window, const QDir &folder, const QString &suf
     click(window, "nextSale");
     settle(600);
     QMetaObject::invokeMethod(pos, "checkoutClosed", Q_ARG(bool, true));
-    support.clearHeld();
+    store.clearHeld();
     Notifier::instance().dismiss();
 }
 
 // The sales history with sent and waiting sales, and the sheet of a customer's sale.
 void historyScreens(QQuickWindow *window, const QDir &folder, const QString &suffix)
 {
-    UiSupport &support = UiSupport::instance();
-    support.clearSales();
-    support.storeSales(4);
+    TestStore &store = TestStore::instance();
+    store.clearSales();
+    store.storeSales(4);
     syncWait(Sync::instance().drain());
-    support.storeSale(QStringLiteral("2024-03-05T17:20:00"), QString(), QString(), QStringLiteral("card"));
-    support.storeSale(QStringLiteral("2024-03-05T18:40:00"), QStringLiteral("Nimal Perera"),
+    store.storeSale(QStringLiteral("2024-03-05T17:20:00"), QString(), QString(), QStringLiteral("card"));
+    store.storeSale(QStringLiteral("2024-03-05T18:40:00"), QStringLiteral("Nimal Perera"),
         QStringLiteral("077 123 4567"), QStringLiteral("cash"));
     click(window, "historyButton");
     settle(600);
@@ -167,7 +174,7 @@ void historyScreens(QQuickWindow *window, const QDir &folder, const QString &suf
     settle(600);
     click(window, "historyBack");
     settle(600);
-    support.clearSales();
+    store.clearSales();
     Notifier::instance().dismiss();
 }
 
@@ -175,20 +182,21 @@ void historyScreens(QQuickWindow *window, const QDir &folder, const QString &suf
 void businessScreens(QQuickWindow *window, const QDir &folder, const QString &suffix)
 {
     UiSupport &support = UiSupport::instance();
-    support.clearSales();
+    TestStore &store = TestStore::instance();
+    store.clearSales();
     support.pinClock(QStringLiteral("2025-03-05T17:30:00"));
     const char *times[] = { "08:10", "09:05", "09:40", "10:15", "12:30", "12:45", "13:05", "16:20" };
     for (const char *time : times)
-        support.storeSale(QStringLiteral("2025-03-05T%1:00").arg(QLatin1String(time)), QString(), QString(),
+        store.storeSale(QStringLiteral("2025-03-05T%1:00").arg(QLatin1String(time)), QString(), QString(),
             QStringLiteral("cash"));
-    support.storeSale(QStringLiteral("2025-03-05T12:50:00"), QString(), QString(), QStringLiteral("card"));
+    store.storeSale(QStringLiteral("2025-03-05T12:50:00"), QString(), QString(), QStringLiteral("card"));
     click(window, "tab_business");
     settle(1500);
     save(window, folder, QStringLiteral("business") + suffix);
     click(window, "tab_sell");
     settle(400);
     support.unpinClock();
-    support.clearSales();
+    store.clearSales();
     Notifier::instance().dismiss();
 }
 
@@ -217,18 +225,19 @@ void customerPickerScreens(
 // ticked, the reminder question, and a message log with a failed message.
 void customersScreens(QQuickWindow *window, const QDir &folder, const QString &suffix)
 {
-    UiSupport &support = UiSupport::instance();
-    support.clearCustomers();
-    support.fetchCatalogue();
-    support.addMessage(QStringLiteral("94771234567"),
+    TestCustomers &customers = TestCustomers::instance();
+    TestStore &store = TestStore::instance();
+    customers.clear();
+    store.fetchCatalogue();
+    customers.addMessage(QStringLiteral("94771234567"),
         QStringLiteral("Dear Nimal Perera, our records show Rs. 1,250.00 is still outstanding. Please settle "
                        "at your convenience. — Green Mart"),
         QStringLiteral("gateway"), QStringLiteral("sent"), QStringLiteral("2026-03-01T14:05:00.000"));
-    support.addMessage(QStringLiteral("94759876543"),
+    customers.addMessage(QStringLiteral("94759876543"),
         QStringLiteral("Dear Mohamed Rizwan, our records show Rs. 2,300.00 is still outstanding. Please "
                        "settle at your convenience. — Green Mart"),
         QStringLiteral("gateway"), QStringLiteral("failed"), QStringLiteral("2026-03-01T14:05:30.000"));
-    support.addMessage(QStringLiteral("94786543210"),
+    customers.addMessage(QStringLiteral("94786543210"),
         QStringLiteral("Thank you for your purchase. Receipt OFF-3F2A9C1B, Rs. 990.50. — Green Mart"),
         QStringLiteral("messages-app"), QStringLiteral("sent"), QStringLiteral("2026-03-02T09:12:00.000"));
     click(window, "tab_people");
@@ -246,8 +255,8 @@ void customersScreens(QQuickWindow *window, const QDir &folder, const QString &s
     save(window, folder, QStringLiteral("customers-messages") + suffix);
     set(window, "owingTab", "checked", true);
     click(window, "tab_sell");
-    support.clearCustomers();
-    support.fetchCatalogue();
+    customers.clear();
+    store.fetchCatalogue();
     Notifier::instance().dismiss();
 }
 
@@ -256,15 +265,16 @@ void customersScreens(QQuickWindow *window, const QDir &folder, const QString &s
 void filesScreens(QQmlEngine &engine, QQuickWindow *window, const QDir &folder, const QString &suffix)
 {
     UiSupport &support = UiSupport::instance();
-    support.clearFiles();
-    support.recordOpenings();
-    support.addDocument(
+    TestFiles &files = TestFiles::instance();
+    files.clear();
+    TestDesktop::instance().recordOpenings();
+    files.addDocument(
         QStringLiteral("backup"), QStringLiteral("ilvara-backup-20260228-2200.ivb"), 5767168, 3);
-    support.addDocument(QStringLiteral("report"), QStringLiteral("Day-end summary 2026-03-02"), 48213, 1);
-    support.addDocument(QStringLiteral("export"), QStringLiteral("Stock on hand 2026-03-02.xlsx"), 9310, 1);
-    support.addDocument(
+    files.addDocument(QStringLiteral("report"), QStringLiteral("Day-end summary 2026-03-02"), 48213, 1);
+    files.addDocument(QStringLiteral("export"), QStringLiteral("Stock on hand 2026-03-02.xlsx"), 9310, 1);
+    files.addDocument(
         QStringLiteral("invoice"), QStringLiteral("INV-2291 · Perera & Sons · Rs. 48,500.00"), 31744, 0);
-    support.addDocument(QStringLiteral("receipt"), QStringLiteral("OFF-0017 · Rs. 1,250.00"), 1023, 0);
+    files.addDocument(QStringLiteral("receipt"), QStringLiteral("OFF-0017 · Rs. 1,250.00"), 1023, 0);
     click(window, "tab_files");
     settle(600);
     save(window, folder, QStringLiteral("files") + suffix);
@@ -288,7 +298,7 @@ void filesScreens(QQmlEngine &engine, QQuickWindow *window, const QDir &folder, 
         save(window, folder,
             (online ? QStringLiteral("web-system") : QStringLiteral("web-system-offline")) + suffix);
     }
-    support.useServer(support.serverAddress());
+    support.useServer(TestServer::instance().address());
     click(window, "tab_sell");
 }
 
@@ -297,11 +307,11 @@ void filesScreens(QQmlEngine &engine, QQuickWindow *window, const QDir &folder, 
 // details.
 void settingsScreens(QQuickWindow *window, const QDir &folder, const QString &suffix)
 {
-    UiSupport &support = UiSupport::instance();
-    support.clearSales();
-    support.storeSales(3);
-    support.addStuckRecords(2);
-    support.setCatalogueFetched(75);
+    TestStore &store = TestStore::instance();
+    store.clearSales();
+    store.storeSales(3);
+    store.addStuckRecords(2);
+    store.setCatalogueFetched(75);
     click(window, "homeSettings");
     settle(600);
     save(window, folder, QStringLiteral("settings") + suffix);
@@ -335,7 +345,7 @@ void settingsScreens(QQuickWindow *window, const QDir &folder, const QString &su
     settle(600);
     click(window, "settingsBack");
     settle(600);
-    support.clearSales();
+    store.clearSales();
     Notifier::instance().dismiss();
 }
 
@@ -343,11 +353,11 @@ void settingsScreens(QQuickWindow *window, const QDir &folder, const QString &su
 // with a network printer, and with a Bluetooth printer from an earlier set-up.
 void printerScreens(QQmlEngine &engine, QQuickWindow *window, const QDir &folder, const QString &suffix)
 {
-    UiSupport &support = UiSupport::instance();
-    support.startPrinter();
-    support.startCups();
-    support.addInstalledPrinter(QStringLiteral("Counter"), true);
-    support.addInstalledPrinter(QStringLiteral("Kitchen"), false);
+    TestPrinter &printer = TestPrinter::instance();
+    printer.start();
+    printer.startCups();
+    printer.addInstalledPrinter(QStringLiteral("Counter"), true);
+    printer.addInstalledPrinter(QStringLiteral("Kitchen"), false);
 
     PrinterConfig installed;
     installed.name = QStringLiteral("Kitchen");
@@ -377,7 +387,7 @@ void printerScreens(QQmlEngine &engine, QQuickWindow *window, const QDir &folder
         page->setZ(100);
         save(window, folder, QString::fromLatin1(name) + suffix);
     }
-    support.startCups();
+    printer.startCups();
 }
 
 // The backup screen: never backed up and not encrypted; then a good last run,
@@ -385,11 +395,11 @@ void printerScreens(QQmlEngine &engine, QQuickWindow *window, const QDir &folder
 // question before a restore.
 void backupScreens(QQmlEngine &engine, QQuickWindow *window, const QDir &folder, const QString &suffix)
 {
-    UiSupport &support = UiSupport::instance();
-    support.clearFiles();
-    support.setBackupPassphrase(QString());
-    support.setLastBackup(QString(), QString());
-    support.setAutomaticBackup(false, 24);
+    TestBackup &backup = TestBackup::instance();
+    TestFiles::instance().clear();
+    backup.setPassphrase(QString());
+    backup.setLastRun(QString(), QString());
+    backup.setAutomatic(false, 24);
 
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Ilvara/features/backup/BackupPage.qml")));
     const auto show = [&]() {
@@ -407,10 +417,10 @@ void backupScreens(QQmlEngine &engine, QQuickWindow *window, const QDir &folder,
         save(window, folder, QStringLiteral("backup-never") + suffix);
     }
 
-    support.addArchiveFiles(12, 5767168);
-    support.setBackupPassphrase(QStringLiteral("screens"));
-    support.setAutomaticBackup(true, 168);
-    support.setLastBackup(QStringLiteral("2026-03-12T09:30:00"),
+    backup.addArchiveFiles(12, 5767168);
+    backup.setPassphrase(QStringLiteral("screens"));
+    backup.setAutomatic(true, 168);
+    backup.setLastRun(QStringLiteral("2026-03-12T09:30:00"),
         QStringLiteral("ok: ") + t(QStringLiteral("Saved to {}"), { t(QStringLiteral("the app folder")) })
             + QStringLiteral(" · ") + t(QStringLiteral("Uploaded to the server")));
     const auto page = show();
@@ -423,7 +433,7 @@ void backupScreens(QQmlEngine &engine, QQuickWindow *window, const QDir &folder,
     QMetaObject::invokeMethod(questions, "start", Q_ARG(QVariant, archives.value(0)));
     save(window, folder, QStringLiteral("backup-restore") + suffix);
     call(find(window, "restoreConfirm"), "close");
-    support.setBackupPassphrase(QString());
+    backup.setPassphrase(QString());
 }
 
 } // namespace
@@ -467,14 +477,14 @@ int main(int argc, char *argv[])
             click(window, "modeButton");
             save(window, folder, QStringLiteral("login-pin") + suffix);
 
-            syncWait(Session::instance().login(UiSupport::ownerEmail(), UiSupport::ownerPassword()));
+            syncWait(Session::instance().login(TestServer::ownerEmail(), TestServer::ownerPassword()));
             save(window, folder, QStringLiteral("home") + suffix);
             sellingScreens(window, folder, suffix);
             historyScreens(window, folder, suffix);
             businessScreens(window, folder, suffix);
             customersScreens(window, folder, suffix);
             support.setOnline(false);
-            support.addStuckRecords(3);
+            TestStore::instance().addStuckRecords(3);
             save(window, folder, QStringLiteral("home-offline") + suffix);
             support.setOnline(true);
             save(window, folder, QStringLiteral("home-waiting") + suffix);
@@ -488,7 +498,7 @@ int main(int argc, char *argv[])
                     t(QStringLiteral("No connection to the server.")) }));
             save(window, folder, QStringLiteral("home-sign-in-needed") + suffix);
             Notifier::instance().dismiss();
-            support.clearOutbox();
+            TestStore::instance().clearOutbox();
             customerPickerScreens(engine, window, folder, suffix);
             filesScreens(engine, window, folder, suffix);
             settingsScreens(window, folder, suffix);
