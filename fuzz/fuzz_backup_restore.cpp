@@ -93,7 +93,7 @@ void writeSeeds(const QString &folder)
     QDir().mkpath(folder);
     const QByteArray archive = BackupArchive::build(entries());
     write(folder + QStringLiteral("/archive"), archive);
-    write(folder + QStringLiteral("/container"), BackupCrypto::_encrypt(archive, kPassphrase));
+    write(folder + QStringLiteral("/container"), BackupCrypto::encrypt(archive, kPassphrase));
     write(folder + QStringLiteral("/archive-without-settings"), BackupArchive::build({ entries().front() }));
     write(folder + QStringLiteral("/archive-not-a-database"),
         BackupArchive::build({ { QStringLiteral("ilvara.db"), QByteArray("SQLite format 3") } }));

@@ -71,6 +71,11 @@ QString DateWords::printed(const QDate &date, const QString &pattern)
     return QLocale::c().toString(date, pattern);
 }
 
+QString DateWords::dateAndTime(const QDateTime &time)
+{
+    return shown(time, QStringLiteral("d MMM yyyy, HH:mm"));
+}
+
 QString DateWords::ago(const QDateTime &past, const QDateTime &now)
 {
     const qint64 seconds = past.secsTo(now);

@@ -16,6 +16,8 @@ QString shown(const QDate &date, const QString &pattern);
 // For paper, PDFs and spreadsheets, which stay English.
 QString printed(const QDateTime &time, const QString &pattern);
 QString printed(const QDate &date, const QString &pattern);
+// "5 Mar 2026, 14:07": when a file was saved or a backup ran.
+QString dateAndTime(const QDateTime &time);
 // "just now", "5 min ago", "3 h ago", "2 days ago", in the current language.
 QString ago(const QDateTime &past, const QDateTime &now);
 

@@ -1,5 +1,6 @@
 #include "value_words.h"
 
+#include <cmath>
 #include <utility>
 
 #include "i18n.h"
@@ -46,4 +47,13 @@ QString ValueWords::documentKind(const QString &kind)
     static const std::pair<const char *, const char *> words[] = { { "receipt", "Receipt" },
         { "invoice", "Invoice" }, { "report", "Report" }, { "backup", "Backup" } };
     return wordFor(kind, words);
+}
+
+QString ValueWords::sizeLabel(int64_t bytes)
+{
+    if (bytes < 1024)
+        return QString::number(bytes) + QStringLiteral(" B");
+    if (bytes >= 1024 * 1024)
+        return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+    return QString::number(std::llround(double(bytes) / 1024.0)) + QStringLiteral(" KB");
 }

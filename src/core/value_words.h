@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
+#include <cstdint>
+
 #include <QString>
 
 // Stored and server values shown as words of the screen's language. A value
@@ -15,5 +19,7 @@ QString role(const QString &role);
 QString outboxKind(const QString &kind);
 // A saved document's kind: "receipt", "invoice", "report", "backup".
 QString documentKind(const QString &kind);
+// A file's size: "900 B", "13 KB" (rounded), "3.4 MB".
+QString sizeLabel(int64_t bytes);
 
 } // namespace ValueWords

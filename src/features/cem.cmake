@@ -10,8 +10,8 @@ target_include_directories(app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/features/cem)
 qt_target_qml_sources(app
     QML_FILES
         features/cem/CustomerPickerPage.qml features/cem/NewCustomerDialog.qml
-        features/cem/CemPage.qml features/cem/OwingTab.qml features/cem/DebtorRow.qml
-        features/cem/ReminderDialog.qml features/cem/MessagesTab.qml features/cem/MessageRow.qml
+        features/cem/CemPage.qml features/cem/DebtorsTab.qml features/cem/DebtorRow.qml
+        features/cem/ReminderDialog.qml features/cem/MessageLogTab.qml features/cem/MessageRow.qml
     RESOURCES
         features/cem/icons/person-add.svg features/cem/icons/call.svg features/cem/icons/sim.svg
         features/cem/icons/chat.svg features/cem/icons/cloud.svg

@@ -5,6 +5,7 @@ target_sources(app PRIVATE
     features/pos/tables_model.cpp features/pos/tables_model.h
     features/pos/pos_model.cpp features/pos/pos_model.h
     features/pos/checkout_model.cpp features/pos/checkout_model.h
+    features/pos/cart_lines.cpp features/pos/cart_lines.h
     features/pos/open_bill.cpp features/pos/open_bill.h
     features/pos/sale_done_model.cpp features/pos/sale_done_model.h
     features/pos/receipt_actions.cpp features/pos/receipt_actions.h

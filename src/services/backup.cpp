@@ -35,6 +35,7 @@
 #include "sync.h"
 #include "unsent_work.h"
 #include "user_error.h"
+#include "value_words.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -204,16 +205,7 @@ Backup &Backup::instance()
     return registered.get("Backup");
 }
 
-QString Backup::_sizeLabel(int64_t bytes)
-{
-    if (bytes < 1024)
-        return QString::number(bytes) + QStringLiteral(" B");
-    if (bytes >= 1024 * 1024)
-        return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
-    return QString::number(std::llround(double(bytes) / 1024.0)) + QStringLiteral(" KB");
-}
-
-QString Backup::_stamp(const QDateTime &time)
+QString Backup::stamp(const QDateTime &time)
 {
     return time.toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
@@ -301,7 +293,7 @@ QByteArray Backup::_pack(const QString &snapshot, QList<BackupArchive::Entry> en
     }
     QByteArray bytes = BackupArchive::build(entries);
     if (!secret.isEmpty())
-        bytes = BackupCrypto::_encrypt(bytes, secret);
+        bytes = BackupCrypto::encrypt(bytes, secret);
     return bytes;
 }
 
@@ -326,10 +318,10 @@ QCoro::Task<BackupOutcome> Backup::run(bool automatic, std::optional<QString> gi
         const QByteArray bytes = co_await archiving;
         if (progress)
             progress(kPackedPercent);
-        const QString fileName = QStringLiteral("ilvara-backup-") + _stamp(Clock::now())
+        const QString fileName = QStringLiteral("ilvara-backup-") + stamp(Clock::now())
             + (encrypted ? QStringLiteral(".ivb") : QStringLiteral(".zip"));
         const QString kind = QStringLiteral("backup");
-        const QString title = QStringLiteral("Backup · ") + _sizeLabel(bytes.size());
+        const QString title = QStringLiteral("Backup · ") + ValueWords::sizeLabel(bytes.size());
         auto saving = DocStore::instance().saveOnWorker(bytes, fileName, kind, title);
         const SavedFile saved = co_await saving;
         if (progress)
@@ -592,7 +584,7 @@ QCoro::Task<QString> Backup::restore(QString path, std::optional<QString> given)
         if (!whole.open(QIODevice::ReadOnly))
             throw UserError(t(QStringLiteral("That file is not there.")));
         const QByteArray bytes = whole.readAll();
-        return container ? BackupCrypto::_decrypt(bytes, secret) : bytes;
+        return container ? BackupCrypto::decrypt(bytes, secret) : bytes;
     });
     QByteArray archive = co_await reading;
 

@@ -67,8 +67,7 @@ public:
     std::optional<LastRun> lastRunResult() const;
     bool running() const { return m_running; }
 
-    static QString _sizeLabel(int64_t bytes);
-    static QString _stamp(const QDateTime &time);
+    static QString stamp(const QDateTime &time);
 
 private:
     static bool _isBackup(const QFileInfo &file);

@@ -72,7 +72,7 @@ bool isContainer(const QByteArray &bytes)
     return bytes.size() > kHeaderBytes && bytes.startsWith(kMagic);
 }
 
-QByteArray _deriveKey(const QString &passphrase, const QByteArray &salt)
+QByteArray deriveKey(const QString &passphrase, const QByteArray &salt)
 {
     QByteArray digest = passphrase.toUtf8() + salt;
     unsigned char out[SHA256_DIGEST_LENGTH];
@@ -83,17 +83,17 @@ QByteArray _deriveKey(const QString &passphrase, const QByteArray &salt)
     return digest;
 }
 
-QByteArray _encrypt(const QByteArray &archive, const QString &passphrase)
+QByteArray encrypt(const QByteArray &archive, const QString &passphrase)
 {
     const QByteArray salt = randomBytes(16);
     const QByteArray iv = randomBytes(16);
-    const std::optional<QByteArray> ciphertext = crypt(true, archive, _deriveKey(passphrase, salt), iv);
+    const std::optional<QByteArray> ciphertext = crypt(true, archive, deriveKey(passphrase, salt), iv);
     if (!ciphertext)
         throw UserError(t(QStringLiteral("The backup could not be encrypted.")));
     return QByteArray(kMagic) + salt + iv + *ciphertext;
 }
 
-QByteArray _decrypt(const QByteArray &container, const QString &passphrase)
+QByteArray decrypt(const QByteArray &container, const QString &passphrase)
 {
     if (!container.startsWith(kMagic) || container.size() < kHeaderBytes)
         throw UserError(t(QStringLiteral("That file is not an Ilvara backup.")));
@@ -102,7 +102,7 @@ QByteArray _decrypt(const QByteArray &container, const QString &passphrase)
     const QByteArray ciphertext = container.mid(kHeaderBytes);
     std::optional<QByteArray> archive;
     if (!ciphertext.isEmpty() && ciphertext.size() % 16 == 0)
-        archive = crypt(false, ciphertext, _deriveKey(passphrase, salt), iv);
+        archive = crypt(false, ciphertext, deriveKey(passphrase, salt), iv);
     if (!archive)
         throw UserError(t(QStringLiteral("Wrong passphrase, or the file is damaged.")));
     return *archive;

@@ -15,10 +15,10 @@ constexpr int kHeaderBytes = 36;
 // Whether the bytes look like a container: longer than its header and starting with "IVB1".
 bool isContainer(const QByteArray &bytes);
 
-QByteArray _deriveKey(const QString &passphrase, const QByteArray &salt);
-QByteArray _encrypt(const QByteArray &archive, const QString &passphrase);
+QByteArray deriveKey(const QString &passphrase, const QByteArray &salt);
+QByteArray encrypt(const QByteArray &archive, const QString &passphrase);
 // The archive inside the container. Throws UserError with "That file is not
 // an Ilvara backup." or "Wrong passphrase, or the file is damaged.".
-QByteArray _decrypt(const QByteArray &container, const QString &passphrase);
+QByteArray decrypt(const QByteArray &container, const QString &passphrase);
 
 } // namespace BackupCrypto

@@ -11,6 +11,7 @@
 
 #include "db.h"
 #include "i18n.h"
+#include "notifier.h"
 #include "on_worker.h"
 #include "platform/file_sharing.h"
 #include "repo/document_repo.h"
@@ -176,6 +177,14 @@ SavedFile DocStore::_record(const QString &path, int64_t bytes, const QString &k
     document.createdAt = QDateTime::currentDateTime();
     DocumentRepo::instance().record(document);
     return SavedFile{path, std::nullopt};
+}
+
+void DocStore::tellSaved(const SavedFile &file)
+{
+    const QString path = file.publicPath.value_or(file.path);
+    Notifier::instance().notifyUntilDismissed(
+        t(QStringLiteral("Saved to {}"), { QDir::toNativeSeparators(QFileInfo(path).absolutePath()) }),
+        t(QStringLiteral("Share")), [path] { tellingFailures([&] { DocStore::instance().share(path); }); });
 }
 
 void DocStore::share(const QString &path, const QString &subject, const QString &text)

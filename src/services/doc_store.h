@@ -35,6 +35,9 @@ public:
     // The same, with the file written on a worker thread: for large files.
     QCoro::Task<SavedFile> saveOnWorker(QByteArray bytes, QString fileName, QString kind, QString title);
     void share(const QString &path, const QString &subject = QString(), const QString &text = QString());
+    // Tells the cashier where `file` went ("Saved to …"), with a Share action
+    // that stays until the message is dismissed.
+    void tellSaved(const SavedFile &file);
     void open(const QString &path);
     // Deletes receipts, invoices and reports made 120 days ago or earlier and
     // forgets their records; backups are kept. Returns how many went.

@@ -22,6 +22,7 @@
 #include "support/soak_counts.h"
 #include "sync.h"
 #include "user_error.h"
+#include "value_words.h"
 
 namespace
 {
@@ -202,7 +203,7 @@ TEST_F(BackupTest, DamagedArchivesAreRefusedAndChangeNothing)
     const QString good = syncWait(Backup::instance().localBackups()).front().absoluteFilePath();
     const QByteArray container = bytesOf(good);
     syncWait(Backup::instance().setPassphrase(QString()));
-    const QByteArray zip = BackupCrypto::_decrypt(container, QStringLiteral("right"));
+    const QByteArray zip = BackupCrypto::decrypt(container, QStringLiteral("right"));
 
     const QString copy = pathOf("copy.db");
     Db::instance().handle().copyTo(copy);
@@ -589,7 +590,7 @@ TEST(BackupValues, SizeLabels)
         { 3565158, "3.4 MB" },
     };
     for (const auto &[bytes, label] : cases)
-        EXPECT_EQ(Backup::_sizeLabel(bytes), QString::fromUtf8(label)) << bytes;
+        EXPECT_EQ(ValueWords::sizeLabel(bytes), QString::fromUtf8(label)) << bytes;
 }
 
 TEST(BackupValues, TheKeyIsIteratedSha256OfPassphraseAndSalt)
@@ -599,8 +600,8 @@ TEST(BackupValues, TheKeyIsIteratedSha256OfPassphraseAndSalt)
     QByteArray expected = QByteArray("abc") + salt;
     for (int i = 0; i < 20000; ++i)
         expected = QCryptographicHash::hash(expected, QCryptographicHash::Sha256);
-    EXPECT_EQ(BackupCrypto::_deriveKey(QStringLiteral("abc"), salt).toHex(), expected.toHex());
-    EXPECT_EQ(BackupCrypto::_deriveKey(QStringLiteral("abc"), salt).size(), 32);
+    EXPECT_EQ(BackupCrypto::deriveKey(QStringLiteral("abc"), salt).toHex(), expected.toHex());
+    EXPECT_EQ(BackupCrypto::deriveKey(QStringLiteral("abc"), salt).size(), 32);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "features/files/files_model.h"
+#include "date_words.h"
+#include "value_words.h"
 
 TEST(FilesScreen, SizeLabelsChangeUnitAtTheirBoundaries)
 {
@@ -18,14 +19,14 @@ TEST(FilesScreen, SizeLabelsChangeUnitAtTheirBoundaries)
         { 1073741824, "1024.0 MB" },
     };
     for (const auto &[bytes, label] : cases)
-        EXPECT_EQ(FilesModel::sizeLabel(bytes), QString::fromLatin1(label)) << bytes;
+        EXPECT_EQ(ValueWords::sizeLabel(bytes), QString::fromLatin1(label)) << bytes;
 }
 
 TEST(FilesScreen, TimesUseEnglishMonthNamesWhateverTheLocale)
 {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::Sinhala, QLocale::SriLanka));
-    const QString text = FilesModel::whenText(QDateTime(QDate(2026, 3, 3), QTime(14, 5)));
+    const QString text = DateWords::dateAndTime(QDateTime(QDate(2026, 3, 3), QTime(14, 5)));
     QLocale::setDefault(before);
     EXPECT_EQ(text, "3 Mar 2026, 14:05");
 }

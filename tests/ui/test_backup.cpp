@@ -51,7 +51,7 @@ QStringList TestBackup::addArchiveFiles(int count, qint64 bytes)
     const QDateTime first(QDate(2026, 3, 1), QTime(9, 30));
     QStringList names;
     for (int i = 0; i < count; ++i) {
-        const QString name = QStringLiteral("ilvara-backup-") + Backup::_stamp(first.addDays(i))
+        const QString name = QStringLiteral("ilvara-backup-") + Backup::stamp(first.addDays(i))
             + (i % 2 ? QStringLiteral(".ivb") : QStringLiteral(".zip"));
         QFile file(folder.filePath(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(bytes, 'x')) != bytes)

@@ -16,6 +16,7 @@
 #include "services/backup.h"
 #include "services/drive_backup.h"
 #include "user_error.h"
+#include "value_words.h"
 
 namespace
 {
@@ -64,7 +65,7 @@ QString BackupPageModel::statusTitle() const
 {
     if (!m_lastRun)
         return t(QStringLiteral("Never backed up"));
-    return t(QStringLiteral("Last backup: {}"), { _when(m_lastRun->at) });
+    return t(QStringLiteral("Last backup: {}"), { DateWords::dateAndTime(m_lastRun->at) });
 }
 
 QString BackupPageModel::statusLine() const
@@ -118,16 +119,11 @@ QVariantList BackupPageModel::archives() const
     for (const QFileInfo &file : m_archives.mid(0, kOffered))
         rows.append(QVariantMap {
             { QStringLiteral("name"), file.fileName() },
-            { QStringLiteral("size"), Backup::_sizeLabel(file.size()) },
+            { QStringLiteral("size"), ValueWords::sizeLabel(file.size()) },
             { QStringLiteral("path"), file.absoluteFilePath() },
             { QStringLiteral("question"), restoreQuestion(file.fileName()) },
         });
     return rows;
-}
-
-QString BackupPageModel::_when(const QDateTime &time)
-{
-    return DateWords::shown(time, QStringLiteral("d MMM yyyy, HH:mm"));
 }
 
 QString BackupPageModel::progressText() const

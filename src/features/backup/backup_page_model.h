@@ -108,8 +108,6 @@ signals:
     void passphraseWanted(const QString &path);
 
 private:
-    // The last run's time as the status card shows it: "5 Mar 2026, 14:07".
-    static QString _when(const QDateTime &time);
     [[nodiscard]] QCoro::Task<> _load();
     [[nodiscard]] QCoro::Task<> _backUp();
     // Connects (true) or disconnects Google Drive, then reloads.

@@ -69,10 +69,10 @@ Page {
     StackLayout {
         anchors.fill: parent
         currentIndex: tabs.currentIndex
-        OwingTab {
+        DebtorsTab {
             id: owing
         }
-        MessagesTab {
+        MessageLogTab {
             id: messages
         }
     }

@@ -192,10 +192,7 @@ void DebtorsModel::exportCsv()
     SavedFile file;
     if (!tellingFailures([&] { file = Exports::instance().duesCsv(); }))
         return;
-    const QString path = file.publicPath.value_or(file.path);
-    Notifier::instance().notifyUntilDismissed(
-        t(QStringLiteral("Saved to {}"), { QDir::toNativeSeparators(QFileInfo(path).absolutePath()) }),
-        t(QStringLiteral("Share")), [path] { tellingFailures([&] { DocStore::instance().share(path); }); });
+    DocStore::instance().tellSaved(file);
 }
 
 bool DebtorsModel::prepareReminders()

@@ -199,15 +199,7 @@ void BusinessModel::_export(const std::function<SavedFile()> &save)
 {
     SavedFile file;
     if (tellingFailures([&] { file = save(); }))
-        _offerShare(file);
-}
-
-void BusinessModel::_offerShare(const SavedFile &file)
-{
-    const QString path = file.publicPath.value_or(file.path);
-    Notifier::instance().notifyUntilDismissed(
-        t(QStringLiteral("Saved to {}"), { QDir::toNativeSeparators(QFileInfo(path).absolutePath()) }),
-        t(QStringLiteral("Share")), [path] { tellingFailures([&] { DocStore::instance().share(path); }); });
+        DocStore::instance().tellSaved(file);
 }
 
 QCoro::Task<> BusinessModel::_exportSales(bool excel)
@@ -227,7 +219,7 @@ QCoro::Task<> BusinessModel::_exportSales(bool excel)
         failure = userMessage(error);
     }
     if (file)
-        _offerShare(*file);
+        DocStore::instance().tellSaved(*file);
     else
         Notifier::instance().notify(failure);
 }

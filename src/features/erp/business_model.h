@@ -92,7 +92,6 @@ private:
     void _export(const std::function<SavedFile()> &save);
     // Today's sales as a spreadsheet or CSV, made off the window's thread.
     [[nodiscard]] QCoro::Task<> _exportSales(bool excel);
-    static void _offerShare(const SavedFile &file);
 
     bool m_loading = true;
     ScreenWork m_exporting { this, &BusinessModel::exportingChanged };

@@ -86,7 +86,7 @@ QVariantList FilesModel::kinds() const
 
 QString FilesModel::folderText() const
 {
-    return t(QStringLiteral("{} in {}"), { sizeLabel(m_folderBytes), QStringLiteral("Ilvara") });
+    return t(QStringLiteral("{} in {}"), { ValueWords::sizeLabel(m_folderBytes), QStringLiteral("Ilvara") });
 }
 
 QVariantList FilesModel::documents() const
@@ -97,7 +97,8 @@ QVariantList FilesModel::documents() const
             { QStringLiteral("icon"), iconFor(document.kind) },
             { QStringLiteral("title"), titleText(document) },
             { QStringLiteral("subtitle"),
-                whenText(document.createdAt) + QStringLiteral(" · ") + sizeLabel(document.bytes) },
+                DateWords::dateAndTime(document.createdAt) + QStringLiteral(" · ")
+                    + ValueWords::sizeLabel(document.bytes) },
         });
     return rows;
 }
@@ -177,15 +178,6 @@ void FilesModel::prune()
                                           : t(QStringLiteral("Nothing was old enough to delete")));
 }
 
-QString FilesModel::sizeLabel(int64_t bytes)
-{
-    if (bytes < 1024)
-        return QString::number(bytes) + QStringLiteral(" B");
-    if (bytes > 1048575)
-        return QString::number(double(bytes) / 1024 / 1024, 'f', 1) + QStringLiteral(" MB");
-    return QString::number(std::llround(double(bytes) / 1024)) + QStringLiteral(" KB");
-}
-
 QString FilesModel::titleText(const SavedDocument &document)
 {
     // The titles are stored in English, as the documents themselves are.
@@ -207,9 +199,4 @@ QString FilesModel::titleText(const SavedDocument &document)
         document.kind == QLatin1String("backup") && m.hasMatch())
         return ValueWords::documentKind(document.kind) + QStringLiteral(" · ") + m.captured(1);
     return title;
-}
-
-QString FilesModel::whenText(const QDateTime &time)
-{
-    return DateWords::shown(time, QStringLiteral("d MMM yyyy, HH:mm"));
 }

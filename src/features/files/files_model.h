@@ -49,10 +49,6 @@ public:
     // Deletes receipts, invoices and reports older than 120 days and says how many went.
     Q_INVOKABLE void prune();
 
-    // "1023 B", "1 KB", "5.5 MB".
-    static QString sizeLabel(int64_t bytes);
-    // "3 Mar 2026, 14:05", with English month names in every language.
-    static QString whenText(const QDateTime &time);
     // A saved file's title in the screen's language, composed from its kind,
     // its stored title and when it was made; a title of no known form is
     // shown as it was stored.

@@ -35,8 +35,8 @@ StackPage {
         if (keyboard)
             page.focusLine(at)
     }
-    // The lines are drawn afresh on every change: the keyboard goes back to
-    // line `index` (or the one before it, when it went), or on to the payment.
+    // The keyboard goes back to line `index` (or the one before it, when
+    // that line went), or on to the payment when the bill is empty.
     function focusLine(index) {
         refocus.line = index
         refocus.restart()
@@ -123,10 +123,13 @@ StackPage {
                 model: bill.lines
                 delegate: CheckoutLine {
                     id: lineRow
-                    required property var modelData
+                    required property string name
+                    required property string subtitle
+                    required property string qty
+                    required property string amount
                     objectName: "line_" + lineRow.index
                     Layout.fillWidth: true
-                    line: lineRow.modelData
+                    line: ({ name: lineRow.name, subtitle: lineRow.subtitle, qty: lineRow.qty, amount: lineRow.amount })
                     // The page makes the change: this row is drawn anew by it.
                     onMinus: page.changeLine(lineRow.index, -1, lineRow.activeFocus) // qmllint disable unqualified
                     onPlus: page.changeLine(lineRow.index, 1, lineRow.activeFocus) // qmllint disable unqualified

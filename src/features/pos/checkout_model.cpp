@@ -43,6 +43,8 @@ CheckoutModel::CheckoutModel(QObject *parent)
 {
     connect(&I18n::instance(), &I18n::currentChanged, this, &CheckoutModel::changed);
     connect(&Shop::instance(), &Shop::currentChanged, this, &CheckoutModel::changed);
+    connect(&I18n::instance(), &I18n::currentChanged, &m_lines, &CartLines::refresh);
+    connect(&Shop::instance(), &Shop::currentChanged, &m_lines, &CartLines::refresh);
 }
 
 void CheckoutModel::setCart(Cart *cart)
@@ -54,6 +56,7 @@ void CheckoutModel::setCart(Cart *cart)
     m_cart = cart;
     if (m_cart)
         connect(m_cart, &Cart::changed, this, &CheckoutModel::changed);
+    m_lines.setCart(cart);
     emit changed();
 }
 
@@ -72,23 +75,6 @@ bool CheckoutModel::offersKitchen() const
 bool CheckoutModel::offersTip() const
 {
     return Shop::instance().current().tips;
-}
-
-QVariantList CheckoutModel::lines() const
-{
-    QVariantList rows;
-    if (!m_cart)
-        return rows;
-    for (const SaleItem &item : m_cart->items()) {
-        QString subtitle
-            = AppConfig::formatMoney(item.priceCents) + QLatin1Char(' ') + t(QStringLiteral("each"));
-        if (item.discountCents >= 1)
-            subtitle += QStringLiteral("  ·  -") + AppConfig::formatMoney(item.discountCents);
-        rows.append(QVariantMap { { QStringLiteral("name"), item.name },
-            { QStringLiteral("subtitle"), subtitle }, { QStringLiteral("qty"), quantityText(item.qty) },
-            { QStringLiteral("amount"), Money::format(item.lineCents()) } });
-    }
-    return rows;
 }
 
 bool CheckoutModel::hasCustomer() const

@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "cart.h"
+#include "cart_lines.h"
 #include "customer_picker_model.h"
 #include "models/sale.h"
 #include "screen_work.h"
@@ -26,8 +27,7 @@ class CheckoutModel : public QObject
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(bool offersKitchen READ offersKitchen NOTIFY changed)
     Q_PROPERTY(bool offersTip READ offersTip NOTIFY changed)
-    // Each line: name, subtitle, qty, amount.
-    Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
+    Q_PROPERTY(CartLines *lines READ lines CONSTANT)
     Q_PROPERTY(bool hasCustomer READ hasCustomer NOTIFY changed)
     Q_PROPERTY(QString customerTitle READ customerTitle NOTIFY changed)
     Q_PROPERTY(QString customerSubtitle READ customerSubtitle NOTIFY changed)
@@ -47,7 +47,7 @@ public:
     QString title() const;
     bool offersKitchen() const;
     bool offersTip() const;
-    QVariantList lines() const;
+    CartLines *lines() { return &m_lines; }
     bool hasCustomer() const;
     QString customerTitle() const;
     QString customerSubtitle() const;
@@ -93,6 +93,7 @@ private:
     [[nodiscard]] QCoro::Task<> _sendToKitchen();
 
     QPointer<Cart> m_cart;
+    CartLines m_lines;
     ScreenWork m_work { this, &CheckoutModel::busyChanged };
     std::optional<Sale> m_stored;
 };

@@ -159,7 +159,7 @@ std::optional<double> ProductEntry::readWeight(const QString &text)
     return value;
 }
 
-QString ProductEntry::weightText(double weight)
+QString ProductEntry::formatWeight(double weight)
 {
     QString text = QString::number(weight, 'g', QLocale::FloatingPointShortest);
     if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
@@ -180,7 +180,7 @@ QString ProductEntry::amountLine() const
     const double weight = readWeight(m_weightText).value_or(0.0);
     const double amount = std::round(double(m_price) * weight);
     const int64_t cents = std::abs(amount) < 9e18 ? int64_t(amount) : 0;
-    return AppConfig::formatMoney(m_price) + QStringLiteral(" × ") + ProductEntry::weightText(weight)
+    return AppConfig::formatMoney(m_price) + QStringLiteral(" × ") + ProductEntry::formatWeight(weight)
         + QStringLiteral("  =  ") + AppConfig::formatMoney(cents);
 }
 

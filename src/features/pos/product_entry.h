@@ -66,7 +66,7 @@ public:
     // A weight as typed: digits with an optional decimal point; nothing else reads.
     static std::optional<double> readWeight(const QString &text);
     // A weight as the amount line writes it: a whole number keeps one decimal (1.0).
-    static QString weightText(double weight);
+    static QString formatWeight(double weight);
 
 signals:
     void changed();

@@ -1,27 +1,20 @@
 #include "product_tiles.h"
 
-#include <algorithm>
-
 #include "app_config.h"
 #include "i18n.h"
 #include "services/receipt.h"
 #include "shop_type.h"
 
 ProductTiles::ProductTiles(QObject *parent)
-    : QAbstractListModel(parent)
+    : PositionalRows(parent)
 {
-}
-
-int ProductTiles::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : count();
 }
 
 const Product *ProductTiles::at(int row) const
 {
     if (row < 0 || row >= count())
         return nullptr;
-    return &m_products[size_t(row)];
+    return &m_rows[size_t(row)];
 }
 
 QString ProductTiles::stockText(const Product &product)
@@ -79,38 +72,11 @@ bool sameTile(const Product &a, const Product &b)
 
 void ProductTiles::show(std::vector<Product> products)
 {
-    const int before = count();
-    // The rows both lists share by position: a changed one is redrawn in place.
-    const int shared = std::min(before, int(products.size()));
-    if (int(products.size()) < before) {
-        beginRemoveRows({}, shared, before - 1);
-        m_products.resize(size_t(shared));
-        endRemoveRows();
-    }
-    int firstChanged = -1;
-    int lastChanged = -1;
-    for (int row = 0; row < shared; ++row) {
-        if (!sameTile(m_products[size_t(row)], products[size_t(row)])) {
-            if (firstChanged < 0)
-                firstChanged = row;
-            lastChanged = row;
-        }
-        m_products[size_t(row)] = std::move(products[size_t(row)]);
-    }
-    if (firstChanged >= 0)
-        emit dataChanged(index(firstChanged), index(lastChanged));
-    if (int(products.size()) > shared) {
-        beginInsertRows({}, shared, int(products.size()) - 1);
-        for (size_t row = size_t(shared); row < products.size(); ++row)
-            m_products.push_back(std::move(products[row]));
-        endInsertRows();
-    }
-    if (count() != before)
+    if (_replaceRows(std::move(products), sameTile))
         emit countChanged();
 }
 
 void ProductTiles::retell()
 {
-    if (count() > 0)
-        emit dataChanged(index(0), index(count() - 1));
+    _redrawAll();
 }

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
 #include "models/product.h"
+#include "positional_rows.h"
 
 // The sell screen's product grid: each product with the texts its tile shows.
-class ProductTiles : public QAbstractListModel
+class ProductTiles : public PositionalRows<Product>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -20,11 +20,10 @@ public:
 
     explicit ProductTiles(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_products.size()); }
+    int count() const { return int(m_rows.size()); }
     const Product *at(int row) const;
     // Shows `products`; rows that stay the same are kept, so the grid only
     // redraws the tiles that changed.
@@ -37,7 +36,4 @@ public:
 
 signals:
     void countChanged();
-
-private:
-    std::vector<Product> m_products;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "checkout_model.h"
 #include "data_fixture.h"
 #include "product_tiles.h"
 #include "repo/sales_repo.h"
@@ -118,4 +119,44 @@ TEST_F(SalesHistoryModelTest, StaysAConsistentModelThroughLoadsAndTheFilter)
     history.setOnlyUnsynced(false);
     EXPECT_EQ(history.rowCount(), 2);
     EXPECT_EQ(history.localIdAt(5), -1);
+}
+
+// The bill's lines: "+" on one line redraws that row only, a line going to
+// nothing removes its row, and a new product adds one at the end.
+class CartLinesTest : public OfflineDataTest
+{
+};
+
+TEST_F(CartLinesTest, AChangeRedrawsOnlyTheRowsItTouches)
+{
+    Cart cart;
+    cart.add(product(1, QStringLiteral("Milk")), 300, std::nullopt, 1);
+    cart.add(product(2, QStringLiteral("Bread")), 150, std::nullopt, 1);
+    CheckoutModel checkout;
+    checkout.setCart(&cart);
+    CartLines &lines = *checkout.lines();
+    QAbstractItemModelTester tester(&lines, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(lines.rowCount(), 2);
+    EXPECT_EQ(lines.data(lines.index(1), CartLines::NameRole).toString(), "Bread");
+
+    QSignalSpy changed(&lines, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&lines, &QAbstractItemModel::modelReset);
+    checkout.plus(1);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first()[0].toModelIndex().row(), 1);
+    EXPECT_EQ(changed.first()[1].toModelIndex().row(), 1);
+    EXPECT_EQ(lines.data(lines.index(1), CartLines::QtyRole).toString(), "2");
+    EXPECT_EQ(lines.data(lines.index(1), CartLines::AmountRole).toString(), "3.00");
+
+    QSignalSpy removed(&lines, &QAbstractItemModel::rowsRemoved);
+    checkout.minus(0);
+    EXPECT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(lines.data(lines.index(0), CartLines::NameRole).toString(), "Bread");
+    EXPECT_FALSE(removed.isEmpty());
+
+    QSignalSpy inserted(&lines, &QAbstractItemModel::rowsInserted);
+    cart.add(product(3, QStringLiteral("Tea")), 500, std::nullopt, 1);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.first()[1].toInt(), 1);
+    EXPECT_EQ(reset.count(), 0) << "the view is never reset: the line with the keyboard keeps it";
 }
