@@ -1,0 +1,6 @@
+find_package(Qt6 REQUIRED COMPONENTS Test)
+add_executable(day_bench day_bench.cpp stall_watch.h stored_sales.h)
+target_link_libraries(day_bench PRIVATE app Qt6::Quick Qt6::QuickControls2 Qt6::Test)
+target_compile_definitions(day_bench PRIVATE DEMO_SERVER="$<TARGET_FILE:ilvara-demo-server>")
+add_dependencies(day_bench ilvara-demo-server)
+target_include_directories(day_bench PRIVATE ${CMAKE_SOURCE_DIR}/src/features/pos ${CMAKE_SOURCE_DIR}/src/features/erp)
