@@ -6,6 +6,7 @@
 #include <QCoroFuture>
 #include <QCoroTimer>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
@@ -467,6 +468,8 @@ QCoro::Task<> Sync::retryStuck()
 
 QCoro::Task<> Sync::pullCatalogue()
 {
+    _setCatalogueProgress(0);
+    const auto ended = qScopeGuard([this] { _setCatalogueProgress(std::nullopt); });
     try {
         co_await _pullCatalogue();
     } catch (const ApiException &e) {
@@ -500,8 +503,9 @@ QCoro::Task<> Sync::_pullCatalogue()
         // and never waits on a long write lock.
         const std::span<const Product> all(*list);
         for (size_t from = 0; from < all.size(); from += kCatalogueSlice) {
-            CatalogRepo::instance().replaceSlice(
-                all.subspan(from, std::min(kCatalogueSlice, all.size() - from)));
+            const size_t count = std::min(kCatalogueSlice, all.size() - from);
+            CatalogRepo::instance().replaceSlice(all.subspan(from, count));
+            _setCatalogueProgress(int(from + count));
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         }
         // Thousands of records are freed on a worker, not here.
@@ -518,6 +522,14 @@ QCoro::Task<> Sync::_pullCatalogue()
 
     Db::instance().put(kSyncedAtKey, LocalTime::nowIso());
     emit catalogueChanged();
+}
+
+void Sync::_setCatalogueProgress(std::optional<int> written)
+{
+    if (written == m_catalogueProgress)
+        return;
+    m_catalogueProgress = written;
+    emit catalogueProgressChanged();
 }
 
 std::optional<QDateTime> Sync::lastCatalogueSync()

@@ -72,6 +72,8 @@ public:
     QCoro::Task<> retryStuck();
     QCoro::Task<> pullCatalogue();
     std::optional<QDateTime> lastCatalogueSync();
+    // While a catalogue download runs: the products written so far.
+    std::optional<int> catalogueProgress() const { return m_catalogueProgress; }
 
     // Tests shorten the wait for "/pos/sync" to see time-outs quickly.
     void setSalesTimeout(std::chrono::milliseconds timeout) { m_salesTimeout = timeout; }
@@ -81,6 +83,8 @@ signals:
     void pendingChanged();
     // A catalogue download has finished writing: screens showing it reload.
     void catalogueChanged();
+    // A catalogue download started, wrote a slice or ended.
+    void catalogueProgressChanged();
 
 private:
     // One queued sale as it is sent.
@@ -112,6 +116,7 @@ private:
     QCoro::Task<> _pullCatalogue();
     void _recordFailure(const QString &ref, const QString &message);
     void _setOnline(bool value);
+    void _setCatalogueProgress(std::optional<int> written);
 
     bool m_online = true;
     int m_pending = 0;
@@ -123,4 +128,5 @@ private:
     QHash<QString, QString> m_batchKeys;
     QMetaObject::Connection m_connectivity;
     std::chrono::milliseconds m_salesTimeout = kSalesTimeout;
+    std::optional<int> m_catalogueProgress;
 };

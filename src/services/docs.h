@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QList>
 #include <QPair>
@@ -31,6 +32,13 @@ public:
     // A multi-page A4 table: the day-end report (documents.cpp).
     SavedFile tableReport(const QStringList &headers, const QList<QStringList> &rows, const QString &subtitle,
                           const QList<QPair<QString, QString>> &summary);
+    // The same, laid out and written on a worker thread.
+    QCoro::Task<SavedFile> tableReportOnWorker(QStringList headers, QList<QStringList> rows, QString subtitle,
+                                               QList<QPair<QString, QString>> summary);
 
     static QString _fileStamp(const QDateTime &time = QDateTime::currentDateTime());
+
+private:
+    static QString _reportFileName();
+    static QString _reportTitle(const QString &subtitle);
 };

@@ -3,6 +3,7 @@
 #include "app_config.h"
 #include "doc_store.h"
 #include "money.h"
+#include "on_worker.h"
 #include "receipt.h"
 #include "receipt_pdf.h"
 #include "repo/sales_repo.h"
@@ -12,6 +13,8 @@
 namespace
 {
 ServiceSlot<Docs> registered;
+const QString kDayEnd = QStringLiteral("Day end");
+const QString kReport = QStringLiteral("report");
 } // namespace
 
 Docs::Docs()
@@ -51,9 +54,28 @@ SavedFile Docs::receiptPdf(const Receipt &receipt)
 SavedFile Docs::tableReport(const QStringList &headers, const QList<QStringList> &rows, const QString &subtitle,
                             const QList<QPair<QString, QString>> &summary)
 {
-    const QString heading = QStringLiteral("Day end");
-    const ReportPdf report{ShopProfile::load().name, heading, subtitle, headers, rows, summary};
-    const QByteArray bytes = report.render();
-    const QString fileName = QString(heading).replace(u' ', u'-') + u'-' + _fileStamp() + QStringLiteral(".pdf");
-    return DocStore::instance().save(bytes, fileName, QStringLiteral("report"), heading + QStringLiteral(" · ") + subtitle);
+    const ReportPdf report{ShopProfile::load().name, kDayEnd, subtitle, headers, rows, summary};
+    return DocStore::instance().save(report.render(), _reportFileName(), kReport, _reportTitle(subtitle));
+}
+
+QCoro::Task<SavedFile> Docs::tableReportOnWorker(QStringList headers, QList<QStringList> rows, QString subtitle,
+                                                 QList<QPair<QString, QString>> summary)
+{
+    ReportPdf report{ShopProfile::load().name, kDayEnd, subtitle, std::move(headers), std::move(rows),
+                     std::move(summary)};
+    // (Tasks made before their co_await: GCC 12 destroys temporaries built inside one twice.)
+    auto rendering = onWorker([report = std::move(report)] { return report.render(); });
+    const QByteArray bytes = co_await rendering;
+    auto saving = DocStore::instance().saveOnWorker(bytes, _reportFileName(), kReport, _reportTitle(subtitle));
+    co_return co_await saving;
+}
+
+QString Docs::_reportFileName()
+{
+    return QString(kDayEnd).replace(u' ', u'-') + u'-' + _fileStamp() + QStringLiteral(".pdf");
+}
+
+QString Docs::_reportTitle(const QString &subtitle)
+{
+    return kDayEnd + QStringLiteral(" · ") + subtitle;
 }

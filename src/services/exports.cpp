@@ -23,6 +23,8 @@
 namespace {
 
 const QString kReport = QStringLiteral("report");
+const QString kStockTitle = QStringLiteral("Stock on hand");
+const QString kDuesTitle = QStringLiteral("Customer dues");
 
 // How a kind of table file is named and titled among the documents.
 struct TableFile {
@@ -242,10 +244,7 @@ SavedFile Exports::salesExcel(const QDateTime &from, const QDateTime &to)
 
 QCoro::Task<SavedFile> Exports::salesCsvOnWorker(QDateTime from, QDateTime to)
 {
-    const SalesTable table = salesRows(from, to);
-    // (Tasks made before their co_await: GCC 12 destroys temporaries built inside one twice.)
-    auto saving = saveWhenMade(
-        onWorker([table] { return csvBytes(table.headers, table.rows); }), _salesTitle(from, to), kCsvFile);
+    auto saving = _csvOnWorker(salesRows(from, to), _salesTitle(from, to));
     co_return co_await saving;
 }
 
@@ -259,14 +258,14 @@ QCoro::Task<SavedFile> Exports::salesExcelOnWorker(QDateTime from, QDateTime to)
     co_return co_await saving;
 }
 
-SavedFile Exports::stockCsv()
+SalesTable Exports::stockRows()
 {
-    const QStringList headers = {QStringLiteral("SKU"),  QStringLiteral("Barcode"), QStringLiteral("Product"),
-                                 QStringLiteral("Price"), QStringLiteral("Cost"),   QStringLiteral("On hand"),
-                                 QStringLiteral("Unit")};
-    QList<QVariantList> rows;
+    SalesTable table;
+    table.headers = {QStringLiteral("SKU"),  QStringLiteral("Barcode"), QStringLiteral("Product"),
+                     QStringLiteral("Price"), QStringLiteral("Cost"),   QStringLiteral("On hand"),
+                     QStringLiteral("Unit")};
     for (const Product &p : CatalogRepo::instance().products(std::nullopt, QString(), 100000)) {
-        rows.append(QVariantList{
+        table.rows.append(QVariantList{
             p.sku.value_or(QString()),
             p.barcode.value_or(QString()),
             p.name,
@@ -276,17 +275,48 @@ SavedFile Exports::stockCsv()
             p.unit.value_or(QString()),
         });
     }
-    return csv(headers, rows, QStringLiteral("Stock on hand"));
+    return table;
+}
+
+SalesTable Exports::duesRows()
+{
+    SalesTable table;
+    table.headers = {QStringLiteral("Customer"), QStringLiteral("Phone"), QStringLiteral("Outstanding"),
+                     QStringLiteral("Store credit")};
+    for (const Customer &c : CustomerRepo::instance().withDues(100000))
+        table.rows.append(QVariantList{c.name, c.phone.value_or(QString()), units(c.dueCents), units(c.creditCents)});
+    return table;
+}
+
+SavedFile Exports::stockCsv()
+{
+    const SalesTable table = stockRows();
+    return csv(table.headers, table.rows, kStockTitle);
 }
 
 SavedFile Exports::duesCsv()
 {
-    const QStringList headers = {QStringLiteral("Customer"), QStringLiteral("Phone"), QStringLiteral("Outstanding"),
-                                 QStringLiteral("Store credit")};
-    QList<QVariantList> rows;
-    for (const Customer &c : CustomerRepo::instance().withDues(100000))
-        rows.append(QVariantList{c.name, c.phone.value_or(QString()), units(c.dueCents), units(c.creditCents)});
-    return csv(headers, rows, QStringLiteral("Customer dues"));
+    const SalesTable table = duesRows();
+    return csv(table.headers, table.rows, kDuesTitle);
+}
+
+QCoro::Task<SavedFile> Exports::stockCsvOnWorker()
+{
+    auto saving = _csvOnWorker(stockRows(), kStockTitle);
+    co_return co_await saving;
+}
+
+QCoro::Task<SavedFile> Exports::duesCsvOnWorker()
+{
+    auto saving = _csvOnWorker(duesRows(), kDuesTitle);
+    co_return co_await saving;
+}
+
+QCoro::Task<SavedFile> Exports::_csvOnWorker(SalesTable table, QString title)
+{
+    // (Tasks made before their co_await: GCC 12 destroys temporaries built inside one twice.)
+    auto saving = saveWhenMade(onWorker([table] { return csvBytes(table.headers, table.rows); }), title, kCsvFile);
+    co_return co_await saving;
 }
 
 QString Exports::_text(const QVariant &value)

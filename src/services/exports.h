@@ -12,8 +12,8 @@
 
 struct lxw_worksheet;
 
-// The sales of a period as a table: cells are text or floating numbers;
-// the summary is (label, amount text) pairs.
+// A table of an export (the sales of a period, the stock, the dues): cells
+// are text or floating numbers; the summary is (label, amount text) pairs.
 struct SalesTable {
     QStringList headers;
     QList<QVariantList> rows;
@@ -41,8 +41,13 @@ public:
     // thread: the rows are read here, the rest takes no time of the window's.
     QCoro::Task<SavedFile> salesCsvOnWorker(QDateTime from, QDateTime to);
     QCoro::Task<SavedFile> salesExcelOnWorker(QDateTime from, QDateTime to);
+    // Every product, and every customer who owes or holds credit.
+    SalesTable stockRows();
+    SalesTable duesRows();
     SavedFile stockCsv();
     SavedFile duesCsv();
+    QCoro::Task<SavedFile> stockCsvOnWorker();
+    QCoro::Task<SavedFile> duesCsvOnWorker();
 
     SavedFile csv(const QStringList &headers, const QList<QVariantList> &rows, const QString &title);
     SavedFile excel(const QStringList &headers, const QList<QVariantList> &rows,
@@ -63,6 +68,8 @@ public:
     static QString _fileStamp(const QDateTime &time = QDateTime::currentDateTime());
 
 private:
+    // Read here, the file made and written on a worker.
+    static QCoro::Task<SavedFile> _csvOnWorker(SalesTable table, QString title);
     static QString _salesTitle(const QDateTime &from, const QDateTime &to);
     // Writes one value as a typed cell; nothing for an absent value.
     static void _cell(lxw_worksheet *sheet, int row, int column, const QVariant &value);

@@ -344,6 +344,10 @@ TEST_F(ExportsTest, StockCsvLeavesOnHandEmptyForProductsWithoutStock)
     EXPECT_EQ(texts(rows[0]), (QStringList{"SKU", "Barcode", "Product", "Price", "Cost", "On hand", "Unit"}));
     EXPECT_EQ(texts(rows[1]), (QStringList{"RICE-5", "4790001", "Rice, red \"Suwandel\"", "1250.0", "980.5", "12.5", "kg"}));
     EXPECT_EQ(texts(rows[2]), (QStringList{"", "", "සේවා ගාස්තුව", "500.0", "0.0", "", ""}));
+    // Made on a worker thread, it is the same file, saved as its own.
+    const SavedFile onWorker = syncWait(Exports::instance().stockCsvOnWorker());
+    EXPECT_NE(onWorker.path, saved.path);
+    EXPECT_EQ(readAll(onWorker.path), readAll(saved.path));
 }
 
 TEST_F(ExportsTest, DuesCsvListsWhoOwesLargestFirst)
@@ -368,6 +372,9 @@ TEST_F(ExportsTest, DuesCsvListsWhoOwesLargestFirst)
     EXPECT_EQ(texts(rows[0]), (QStringList{"Customer", "Phone", "Outstanding", "Store credit"}));
     EXPECT_EQ(texts(rows[1]), (QStringList{"முருகன்", "0779876543", "2500.0", "5.0"}));
     EXPECT_EQ(texts(rows[2]), (QStringList{"Perera, Sunil", "0771234567", "10.5", "0.0"}));
+    const SavedFile onWorker = syncWait(Exports::instance().duesCsvOnWorker());
+    EXPECT_NE(onWorker.path, saved.path);
+    EXPECT_EQ(readAll(onWorker.path), readAll(saved.path));
 }
 
 TEST_F(ExportsTest, NamesThatWouldRunAsFormulasGetAnApostropheAmountsDoNot)

@@ -5,6 +5,7 @@
 #include "pdf_reading.h"
 #include "prefs.h"
 #include "repo/document_repo.h"
+#include "sync_wait.h"
 
 namespace {
 
@@ -114,6 +115,22 @@ TEST_F(ReportPdfTest, ALongDayRunsOverPagesEachWithItsHeaderAndPageNumber)
     }
     EXPECT_FALSE(pdfText(saved.path, 1).contains("Discounts given"));
     EXPECT_TRUE(pdfText(saved.path, pages).contains("Discounts given"));
+}
+
+// Laid out on a worker thread, the report reads the same and is filed as its own.
+TEST_F(ReportPdfTest, MadeOnAWorkerItIsTheSameReport)
+{
+    const SavedFile here = Docs::instance().tableReport(headers, rows(120), "2026-03-01", summary);
+    const SavedFile onWorker
+        = syncWait(Docs::instance().tableReportOnWorker(headers, rows(120), "2026-03-01", summary));
+
+    EXPECT_NE(onWorker.path, here.path);
+    ASSERT_GE(pdfPages(here.path), 2);
+    EXPECT_EQ(pdfPages(onWorker.path), pdfPages(here.path));
+    EXPECT_EQ(pdfText(onWorker.path), pdfText(here.path));
+    EXPECT_EQ(DocumentRepo::instance().all().size(), 2u);
+    for (const SavedDocument &document : DocumentRepo::instance().all())
+        EXPECT_EQ(document.title, "Day end · 2026-03-01");
 }
 
 TEST_F(ReportPdfTest, TheSummarySitsAtTheRightMarginAfterTheTable)

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUuid>
@@ -60,6 +62,7 @@ TEST_F(SyncTest, CatalogueDownloadFillsTheTablesAndRecordsTheTime)
     server.setFaults({{"paths", {"/pos/categories"}}, {"fail_before_rate", 1}});
     Db::instance().put("catalogue_synced_at", "2025-01-01T08:00:00.000");
     EXPECT_FALSE(failure(sync.pullCatalogue()).offline());
+    EXPECT_EQ(sync.catalogueProgress(), std::nullopt); // a failed download shows no progress left behind
     EXPECT_EQ(LocalTime::toIso(*sync.lastCatalogueSync()), "2025-01-01T08:00:00.000");
     Db::instance().put("catalogue_synced_at", "not a time");
     EXPECT_EQ(sync.lastCatalogueSync(), std::nullopt);
@@ -323,10 +326,21 @@ TEST_F(SyncTest, SalesAreSavedWhileALargeCatalogueIsWritten)
             failures << QString::fromUtf8(e.what());
         }
     });
+    // What the sell screen shows meanwhile: none, then 0 and each slice's
+    // running count, then none again once written.
+    std::vector<int> progress;
+    QObject::connect(&sync, &Sync::catalogueProgressChanged, &cashier,
+        [&] { progress.push_back(sync.catalogueProgress().value_or(-1)); });
+    EXPECT_EQ(sync.catalogueProgress(), std::nullopt);
     cashier.start();
     wait(sync.pullCatalogue());
     cashier.stop();
 
+    ASSERT_GE(progress.size(), 3u);
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end() - 1));
+    EXPECT_EQ(progress[progress.size() - 2], 20000);
+    EXPECT_EQ(progress.back(), -1);
     EXPECT_EQ(failures, QStringList());
     EXPECT_GT(saved, 5); // sales really were rung up during the download
     EXPECT_EQ(CatalogRepo::instance().productCount(), productsBefore + 20000);

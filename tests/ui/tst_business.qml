@@ -161,7 +161,7 @@ Item {
             for (const name of ["salesCsv", "salesExcel", "stockCsv", "dayEndPdf"]) {
                 Notifier.dismiss()
                 mouseClick(findChild(page, name))
-                // The sales files are made off the window's thread: their buttons wait meanwhile.
+                // Every file is made off the window's thread: the buttons wait meanwhile.
                 if (page.business.exporting)
                     verify(!findChild(page, name).enabled, name + " waits while it is made")
                 tryVerify(() => Notifier.message !== "", 10000, name)
@@ -222,7 +222,7 @@ Item {
             const page = open()
             const snack = createTemporaryObject(snackComponent, stage)
             mouseClick(findChild(page, "stockCsv"))
-            verify(snack.visible)
+            tryVerify(() => snack.visible, 10000)
             verify(Notifier.stays)
             verify(!findChild(snack, "snackTimer").running)
             verify(findChild(snack, "snackDismiss").visible)

@@ -189,9 +189,13 @@ void DebtorsModel::call(int row)
 
 void DebtorsModel::exportCsv()
 {
-    SavedFile file;
-    if (!tellingFailures([&] { file = Exports::instance().duesCsv(); }))
-        return;
+    m_exporting.run([] { return _exportCsv(); });
+}
+
+QCoro::Task<> DebtorsModel::_exportCsv()
+{
+    auto making = Exports::instance().duesCsvOnWorker();
+    const SavedFile file = co_await making;
     DocStore::instance().tellSaved(file);
 }
 

@@ -86,6 +86,8 @@ signals:
 private:
     [[nodiscard]] QCoro::Task<> _refresh();
     [[nodiscard]] QCoro::Task<> _remind(std::vector<Customer> customers);
+    // The file is made and written on a worker.
+    [[nodiscard]] static QCoro::Task<> _exportCsv();
     // Every row's tick may have changed.
     void _ticksChanged();
 
@@ -97,4 +99,5 @@ private:
     bool m_loading = true;
     ScreenWork m_sending { this, &DebtorsModel::sendingChanged };
     ScreenWork m_refreshing { this };
+    ScreenWork m_exporting { this };
 };

@@ -190,6 +190,7 @@ Page {
                         text: qsTr("Day-end summary")
                         secondary: qsTr("PDF, filed on this computer")
                         iconName: "pdf"
+                        enabled: !figures.exporting
                         onClicked: figures.dayEndPdf()
                     }
                     Rule {}
@@ -229,6 +230,7 @@ Page {
                         objectName: "stockCsv"
                         text: qsTr("Stock on hand") + " — CSV"
                         iconName: "inventory"
+                        enabled: !figures.exporting
                         onClicked: figures.stockCsv()
                     }
                 }

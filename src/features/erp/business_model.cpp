@@ -195,25 +195,31 @@ QCoro::Task<> BusinessModel::_load()
     emit loadingChanged();
 }
 
-void BusinessModel::_export(const std::function<SavedFile()> &save)
-{
-    SavedFile file;
-    if (tellingFailures([&] { file = save(); }))
-        DocStore::instance().tellSaved(file);
-}
-
-QCoro::Task<> BusinessModel::_exportSales(bool excel)
+QCoro::Task<> BusinessModel::_exportFile(Export kind)
 {
     std::optional<SavedFile> file;
     QString failure;
     try {
-        const auto [from, to] = _todayRange();
+        // The rows are read here; the file is made and written on a worker.
         // (Tasks made before their co_await: GCC 12 miscompiles a co_await inside ?:.)
         std::optional<QCoro::Task<SavedFile>> making;
-        if (excel)
+        const auto [from, to] = _todayRange();
+        switch (kind) {
+        case Export::SalesExcel:
             making.emplace(Exports::instance().salesExcelOnWorker(from, to));
-        else
+            break;
+        case Export::SalesCsv:
             making.emplace(Exports::instance().salesCsvOnWorker(from, to));
+            break;
+        case Export::StockCsv:
+            making.emplace(Exports::instance().stockCsvOnWorker());
+            break;
+        case Export::DayEndPdf: {
+            const SalesTable table = Exports::instance().salesRows(from, to);
+            making.emplace(Docs::instance().tableReportOnWorker(table.headers, table.textRows(), _day(), table.summary));
+            break;
+        }
+        }
         file = co_await *making;
     } catch (const std::exception &error) {
         failure = userMessage(error);
@@ -226,26 +232,22 @@ QCoro::Task<> BusinessModel::_exportSales(bool excel)
 
 void BusinessModel::salesExcel()
 {
-    m_exporting.run([this] { return _exportSales(true); }, t(QStringLiteral("Sales")));
+    m_exporting.run([this] { return _exportFile(Export::SalesExcel); }, t(QStringLiteral("Sales")));
 }
 
 void BusinessModel::salesCsv()
 {
-    m_exporting.run([this] { return _exportSales(false); }, t(QStringLiteral("Sales")));
+    m_exporting.run([this] { return _exportFile(Export::SalesCsv); }, t(QStringLiteral("Sales")));
 }
 
 void BusinessModel::stockCsv()
 {
-    _export([] { return Exports::instance().stockCsv(); });
+    m_exporting.run([this] { return _exportFile(Export::StockCsv); }, t(QStringLiteral("Stock on hand")));
 }
 
 void BusinessModel::dayEndPdf()
 {
-    _export([] {
-        const auto [from, to] = _todayRange();
-        const SalesTable table = Exports::instance().salesRows(from, to);
-        return Docs::instance().tableReport(table.headers, table.textRows(), _day(), table.summary);
-    });
+    m_exporting.run([this] { return _exportFile(Export::DayEndPdf); }, t(QStringLiteral("Day-end summary")));
 }
 
 int64_t BusinessModel::_notPrintedToday()

@@ -89,9 +89,9 @@ private:
     void _readLocal();
     [[nodiscard]] QCoro::Task<> _dayEndPrint();
     // Saves with `save` and offers to share what it saved; a failure is said.
-    void _export(const std::function<SavedFile()> &save);
     // Today's sales as a spreadsheet or CSV, made off the window's thread.
-    [[nodiscard]] QCoro::Task<> _exportSales(bool excel);
+    enum class Export { SalesExcel, SalesCsv, StockCsv, DayEndPdf };
+    [[nodiscard]] QCoro::Task<> _exportFile(Export kind);
 
     bool m_loading = true;
     ScreenWork m_exporting { this, &BusinessModel::exportingChanged };

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Ilvara
 
 // The signed-in home: the sync strip over the chosen tab, the tabs at the
-// bottom. Every tab screen stays alive, so each keeps its state.
+// bottom. Each tab's screen is made when first shown and then stays alive,
+// so each keeps its state.
 Page {
     id: page
     objectName: "homePage"
@@ -51,10 +52,10 @@ Page {
                 Layout.fillHeight: true
                 currentIndex: home.screenIndex
 
-                Loader {
+                TabScreen {
                     id: sellScreen
                     objectName: "screen_sell"
-                    active: home.offersSell
+                    offered: home.offersSell
                     sourceComponent: PosPage {}
                 }
                 // The sell screen opens checkout, the tables and the history over the home screen.
@@ -64,10 +65,10 @@ Page {
                     value: stack
                     when: sellScreen.status === Loader.Ready
                 }
-                Loader {
+                TabScreen {
                     id: businessScreen
                     objectName: "screen_business"
-                    active: home.offersBusiness
+                    offered: home.offersBusiness
                     sourceComponent: ErpPage {}
                 }
                 // The business tab opens the full system over the home screen.
@@ -77,14 +78,14 @@ Page {
                     value: stack
                     when: businessScreen.status === Loader.Ready
                 }
-                Loader {
+                TabScreen {
                     objectName: "screen_people"
-                    active: home.offersPeople
+                    offered: home.offersPeople
                     sourceComponent: CemPage {}
                 }
-                Loader {
+                TabScreen {
                     objectName: "screen_files"
-                    active: home.offersFiles
+                    offered: home.offersFiles
                     sourceComponent: FilesPage {}
                 }
             }

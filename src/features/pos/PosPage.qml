@@ -128,14 +128,30 @@ Page {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
+            ColumnLayout {
                 anchors.centerIn: parent
-                running: model.loading || (model.refreshing && grid.count === 0)
-                visible: running
+                width: Math.min(parent.width - 48, 440)
+                spacing: 12
+                visible: busy.running
+                BusyIndicator {
+                    id: busy
+                    Layout.alignment: Qt.AlignHCenter
+                    running: model.loading || ((model.refreshing || model.downloading) && grid.count === 0)
+                }
+                Label {
+                    objectName: "downloadProgress"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    visible: text !== "" && grid.count === 0
+                    text: model.downloadText
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
             }
             EmptyCatalogue {
                 anchors.fill: parent
-                visible: !model.loading && !model.refreshing && grid.count === 0 && !page.filtered
+                visible: !model.loading && !model.refreshing && !model.downloading && grid.count === 0 && !page.filtered
                 onFetchRequested: model.refreshFromServer()
             }
             Label {

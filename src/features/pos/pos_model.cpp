@@ -27,10 +27,12 @@ PosModel::PosModel(QObject *parent)
     connect(&m_cart, &Cart::changed, this, &PosModel::wordsChanged);
     // The download after signing in (or any other) shows up without a tap.
     connect(&Sync::instance(), &Sync::catalogueChanged, this, &PosModel::load);
+    connect(&Sync::instance(), &Sync::catalogueProgressChanged, this, &PosModel::downloadChanged);
     const auto retell = [this] {
         m_products.retell();
         emit categoriesChanged();
         emit wordsChanged();
+        emit downloadChanged();
     };
     connect(&I18n::instance(), &I18n::currentChanged, this, retell);
     connect(&Shop::instance(), &Shop::currentChanged, this, retell);
@@ -180,6 +182,21 @@ void PosModel::_onEntryFinished()
 void PosModel::refreshFromServer()
 {
     m_refreshing.run([this] { return _refreshFromServer(); });
+}
+
+bool PosModel::downloading() const
+{
+    return Sync::instance().catalogueProgress().has_value();
+}
+
+QString PosModel::downloadText() const
+{
+    const std::optional<int> written = Sync::instance().catalogueProgress();
+    if (!written)
+        return {};
+    if (*written == 0)
+        return t(QStringLiteral("Fetching the catalogue…"));
+    return t(QStringLiteral("Fetching the catalogue… {} products so far"), { qlonglong(*written) });
 }
 
 QCoro::Task<> PosModel::_refreshFromServer()

@@ -34,6 +34,10 @@ class PosModel : public QObject
     Q_PROPERTY(QVariantList categories READ categories NOTIFY categoriesChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    // While a catalogue download runs (the one after signing in too): what
+    // it has brought so far, shown while the grid is still empty.
+    Q_PROPERTY(bool downloading READ downloading NOTIFY downloadChanged)
+    Q_PROPERTY(QString downloadText READ downloadText NOTIFY downloadChanged)
     Q_PROPERTY(int heldCount READ heldCount NOTIFY heldCountChanged)
     Q_PROPERTY(bool tables READ tables NOTIFY wordsChanged)
     Q_PROPERTY(QString title READ title NOTIFY wordsChanged)
@@ -58,6 +62,8 @@ public:
     QVariantList categories() const;
     bool loading() const { return m_loading; }
     bool refreshing() const { return m_refreshing.busy(); }
+    bool downloading() const;
+    QString downloadText() const;
     int heldCount() const { return m_heldCount; }
     bool tables() const;
     QString title() const;
@@ -106,6 +112,7 @@ signals:
     void categoriesChanged();
     void loadingChanged();
     void refreshingChanged();
+    void downloadChanged();
     void heldCountChanged();
     void wordsChanged();
     // The search field takes the keyboard again.
