@@ -113,6 +113,26 @@ Item {
             compare(names(), ["Arriving Later"])
         }
 
+        // A first download tells how far it has come where the grid will be,
+        // instead of the empty panel's "no products yet".
+        function test_the_first_download_shows_how_far_it_has_come() {
+            TestStore.clearCatalogue()
+            model.load()
+            tryVerify(() => findChild(home, "emptyCatalogue").visible)
+            const progress = findChild(home, "downloadProgress")
+            const seen = []
+            const record = () => seen.push(progress.text)
+            progress.textChanged.connect(record)
+            TestStore.fetchCatalogue()
+            progress.textChanged.disconnect(record)
+            compare(seen[0], "Fetching the catalogue…")
+            verify(/^Fetching the catalogue… \d+ products so far$/.test(seen[1]), seen[1])
+            compare(seen[seen.length - 1], "")
+            tryVerify(() => findChild(grid(), "product_0") !== null)
+            verify(!progress.visible)
+            verify(!findChild(home, "emptyCatalogue").visible)
+        }
+
         function test_an_unknown_scan_keeps_its_text_for_the_search() {
             scan("4799999999999")
             compare(lines(), [])
