@@ -151,6 +151,9 @@ void settle(int ms = 200)
     });
 }
 
+// What the script was doing, for DAY_BENCH_TRACE's list of stalls.
+const char *g_step = "";
+
 struct PhaseFigures {
     std::string name;
     double seconds = 0;
@@ -194,6 +197,8 @@ PhaseFigures measure(std::string name, const std::function<bool()> &work)
     PhaseFigures figures { std::move(name) };
     {
         StallWatch watch;
+        if (qEnvironmentVariableIsSet("DAY_BENCH_TRACE"))
+            watch.onStall([](double gap) { std::fprintf(stderr, "stall %4.0f ms after %s\n", gap, g_step); });
         SecondCashier cashier(figures.saves);
         const auto start = timed::Steady::now();
         figures.finished = work();
@@ -281,31 +286,40 @@ public:
             const int product = 1 + (sale * 37 + line * 101) % kProducts;
             const qint64 before = pos()->cart()->totalCents();
             if ((sale + line) % 3 == 0) {
+                g_step = "typing a search";
                 type(nameOf(product).section(QLatin1Char(' '), 0, 1));
                 QMetaObject::invokeMethod(pos(), "load");
                 if (!waitUntil([this] { return pos()->products()->rowCount() > 0; }, 10, "search results"))
                     return false;
+                g_step = "choosing a result";
                 pos()->addProductAt(0);
                 pos()->clearSearch();
             } else {
+                g_step = "scanning";
                 type(barcodeOf(product));
                 key(Qt::Key_Return);
             }
+            g_step = "weighing";
             if (!weigh() || !waitUntil([&] { return pos()->cart()->totalCents() != before; }, 10, "the line"))
                 return false;
         }
         if (sale % 30 == 29) {
+            g_step = "holding";
             pos()->hold(QStringLiteral("Aside %1").arg(sale));
             return waitUntil([this] { return pos()->cart()->isEmpty(); }, 10, "the bill held");
         }
+        g_step = "opening checkout";
         key(Qt::Key_F12);
         if (!settled(2))
             return false;
+        g_step = "typing the cash";
         focus("cashField");
         type(QStringLiteral("100000"));
+        g_step = "taking the payment";
         key(Qt::Key_Return);
         if (!settled(3))
             return false;
+        g_step = "leaving the completed screen";
         key(Qt::Key_Return);
         return settled(1);
     }
@@ -420,6 +434,7 @@ int main(int argc, char *argv[])
     bool downloaded = false;
     QObject::connect(&Sync::instance(), &Sync::catalogueChanged, [&downloaded] { downloaded = true; });
     phases.push_back(measure(count("sign in, # products downloaded", kProducts), [&] {
+        g_step = "signing in and downloading";
         return till.signIn() && waitUntil([&downloaded] { return downloaded; }, 120, "the catalogue")
             && waitUntil([&till] { return till.find("product_0") != nullptr; }, 30, "the first tile");
     }));

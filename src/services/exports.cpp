@@ -193,13 +193,29 @@ QString Exports::_salesTitle(const QDateTime &from, const QDateTime &to)
 
 SalesTable Exports::salesRows(const QDateTime &from, const QDateTime &to)
 {
+    SalesTable table = _salesTable(SalesRepo::instance().rowsBetween(from, to));
+    table.summary = _salesSummary(from, to);
+    return table;
+}
+
+QCoro::Task<SalesTable> Exports::salesRowsOnWorker(QDateTime from, QDateTime to)
+{
+    // Read here, on the window's connection; laid out as rows on a worker.
+    auto laying = onWorker([stored = SalesRepo::instance().rowsBetween(from, to)] { return _salesTable(stored); });
+    SalesTable table = co_await laying;
+    table.summary = _salesSummary(from, to);
+    co_return table;
+}
+
+SalesTable Exports::_salesTable(const std::vector<sql::Row> &stored)
+{
     SalesTable table;
     table.headers = {QStringLiteral("Date"),     QStringLiteral("Reference"), QStringLiteral("Customer"),
                      QStringLiteral("Items"),    QStringLiteral("Discount"),  QStringLiteral("Total"),
                      QStringLiteral("Method"),   QStringLiteral("Status"),    QStringLiteral("Cashier"),
                      QStringLiteral("Synced")};
-
-    for (const sql::Row &row : SalesRepo::instance().rowsBetween(from, to)) {
+    table.rows.reserve(qsizetype(stored.size()));
+    for (const sql::Row &row : stored) {
         const QString createdAt = textOr(row, QStringLiteral("created_at"));
         const QDateTime time = LocalTime::parse(createdAt);
         const QString reference = row.isNull(QStringLiteral("invoice_no"))
@@ -218,16 +234,19 @@ SalesTable Exports::salesRows(const QDateTime &from, const QDateTime &to)
             row.isNull(QStringLiteral("synced_at")) ? QStringLiteral("pending") : QStringLiteral("yes"),
         });
     }
+    return table;
+}
 
+QList<QPair<QString, QString>> Exports::_salesSummary(const QDateTime &from, const QDateTime &to)
+{
     auto totals = SalesRepo::instance().totalsBetween(from, to);
-    table.summary = {
+    return {
         { QStringLiteral("Sales"), QString::number(totals[QStringLiteral("count")]) },
         { QStringLiteral("Cash"), AppConfig::formatMoney(totals[QStringLiteral("cash")]) },
         { QStringLiteral("Card / other"), AppConfig::formatMoney(totals[QStringLiteral("other")]) },
         { QStringLiteral("Discounts given"), AppConfig::formatMoney(totals[QStringLiteral("discount")]) },
         { QStringLiteral("Total"), AppConfig::formatMoney(totals[QStringLiteral("total")]) },
     };
-    return table;
 }
 
 SavedFile Exports::salesCsv(const QDateTime &from, const QDateTime &to)
@@ -244,13 +263,16 @@ SavedFile Exports::salesExcel(const QDateTime &from, const QDateTime &to)
 
 QCoro::Task<SavedFile> Exports::salesCsvOnWorker(QDateTime from, QDateTime to)
 {
-    auto saving = _csvOnWorker(salesRows(from, to), _salesTitle(from, to));
+    auto reading = salesRowsOnWorker(from, to);
+    SalesTable table = co_await reading;
+    auto saving = _csvOnWorker(std::move(table), _salesTitle(from, to));
     co_return co_await saving;
 }
 
 QCoro::Task<SavedFile> Exports::salesExcelOnWorker(QDateTime from, QDateTime to)
 {
-    const SalesTable table = salesRows(from, to);
+    auto reading = salesRowsOnWorker(from, to);
+    const SalesTable table = co_await reading;
     const QString title = _salesTitle(from, to);
     auto saving = saveWhenMade(
         onWorker([table, title] { return excelBytes(table.headers, table.rows, table.summary, title); }),

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include "saved_file.h"
+#include "sqlite/row.h"
 
 struct lxw_worksheet;
 
@@ -35,6 +36,8 @@ public:
 
     // Sales whose time lies between `from` and `to`, both included, oldest first.
     SalesTable salesRows(const QDateTime &from, const QDateTime &to);
+    // The same table, read here and laid out on a worker thread.
+    QCoro::Task<SalesTable> salesRowsOnWorker(QDateTime from, QDateTime to);
     SavedFile salesCsv(const QDateTime &from, const QDateTime &to);
     SavedFile salesExcel(const QDateTime &from, const QDateTime &to);
     // The same two files with their bytes made and written on a worker
@@ -68,6 +71,8 @@ public:
     static QString _fileStamp(const QDateTime &time = QDateTime::currentDateTime());
 
 private:
+    static SalesTable _salesTable(const std::vector<sql::Row> &stored);
+    static QList<QPair<QString, QString>> _salesSummary(const QDateTime &from, const QDateTime &to);
     // Read here, the file made and written on a worker.
     static QCoro::Task<SavedFile> _csvOnWorker(SalesTable table, QString title);
     static QString _salesTitle(const QDateTime &from, const QDateTime &to);

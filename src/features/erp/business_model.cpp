@@ -214,11 +214,9 @@ QCoro::Task<> BusinessModel::_exportFile(Export kind)
         case Export::StockCsv:
             making.emplace(Exports::instance().stockCsvOnWorker());
             break;
-        case Export::DayEndPdf: {
-            const SalesTable table = Exports::instance().salesRows(from, to);
-            making.emplace(Docs::instance().tableReportOnWorker(table.headers, table.textRows(), _day(), table.summary));
+        case Export::DayEndPdf:
+            making.emplace(_dayEndFile());
             break;
-        }
         }
         file = co_await *making;
     } catch (const std::exception &error) {
@@ -228,6 +226,15 @@ QCoro::Task<> BusinessModel::_exportFile(Export kind)
         DocStore::instance().tellSaved(*file);
     else
         Notifier::instance().notify(failure);
+}
+
+QCoro::Task<SavedFile> BusinessModel::_dayEndFile()
+{
+    const auto [from, to] = _todayRange();
+    auto reading = Exports::instance().salesRowsOnWorker(from, to);
+    const SalesTable table = co_await reading;
+    auto making = Docs::instance().tableReportOnWorker(table.headers, table.textRows(), _day(), table.summary);
+    co_return co_await making;
 }
 
 void BusinessModel::salesExcel()

@@ -92,6 +92,7 @@ private:
     // Today's sales as a spreadsheet or CSV, made off the window's thread.
     enum class Export { SalesExcel, SalesCsv, StockCsv, DayEndPdf };
     [[nodiscard]] QCoro::Task<> _exportFile(Export kind);
+    [[nodiscard]] static QCoro::Task<SavedFile> _dayEndFile();
 
     bool m_loading = true;
     ScreenWork m_exporting { this, &BusinessModel::exportingChanged };
