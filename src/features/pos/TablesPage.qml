@@ -154,7 +154,7 @@ StackPage {
 
         delegate: Item {
             id: cell
-            required property var modelData
+            required property var model
             required property int index
             width: grid.cellWidth // qmllint disable unqualified
             height: grid.cellHeight // qmllint disable unqualified
@@ -162,7 +162,7 @@ StackPage {
                 objectName: "order_" + cell.index
                 anchors.fill: parent
                 anchors.margins: 4
-                order: cell.modelData
+                order: cell.model
                 focusPolicy: Qt.NoFocus
                 Rectangle {
                     anchors.fill: parent
