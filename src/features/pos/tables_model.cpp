@@ -65,7 +65,7 @@ void TablesModel::load()
     emit changed();
     try {
         m_orders = HeldOrderRepo::instance().all();
-        m_failure.clear();
+        m_errorString.clear();
         m_unprinted.clear();
         for (const HeldOrder &order : m_orders) {
             const auto last = PrintJournal::instance().lastForTable(QStringLiteral("kitchen"), order.label);
@@ -77,7 +77,7 @@ void TablesModel::load()
         qWarning("Reading the held bills failed: %s", error.what());
         m_orders.clear();
         m_unprinted.clear();
-        m_failure = t(QStringLiteral(
+        m_errorString = t(QStringLiteral(
             "The held bills could not be read. Try again; if it keeps failing, restart the till."));
     }
     m_loadedAt = Clock::now();

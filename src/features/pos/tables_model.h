@@ -22,7 +22,7 @@ class TablesModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     // The sentence shown when the held bills could not be read; empty otherwise.
-    Q_PROPERTY(QString failure READ failure NOTIFY changed)
+    Q_PROPERTY(QString errorString READ errorString NOTIFY changed)
     Q_PROPERTY(OrderTiles *orders READ orders CONSTANT)
     Q_PROPERTY(bool tables READ tables NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -37,7 +37,7 @@ public:
     explicit TablesModel(QObject *parent = nullptr);
 
     bool loading() const { return m_loading; }
-    QString failure() const { return m_failure; }
+    QString errorString() const { return m_errorString; }
     OrderTiles *orders() { return &m_tiles; }
     bool tables() const;
     QString title() const;
@@ -63,7 +63,7 @@ private:
     ScreenWork m_printing { this, &TablesModel::changed };
     // Label and the print journal's reason, for bills whose last ticket did not print.
     std::vector<std::pair<QString, QString>> m_unprinted;
-    QString m_failure;
+    QString m_errorString;
     std::vector<HeldOrder> m_orders;
     QDateTime m_loadedAt;
     OrderTiles m_tiles;
