@@ -40,6 +40,10 @@ public:
     // The schema: for each version, its statements in the order they run.
     static const std::vector<std::pair<int, QStringList>> &schema();
 
+    // Opens the file again, at once, after `close` let it go (a restore
+    // swapped it); throws as `handle` does.
+    void reopen() { handle(); }
+
 private:
     static std::unique_ptr<sql::Connection> _openConnection(const QString &path);
     void _migrate(sql::Connection &connection);

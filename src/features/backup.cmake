@@ -1,6 +1,7 @@
 # Backup screen: the last run, backing up now, automatic backup, the passphrase and restore.
 target_sources(app PRIVATE
     features/backup/backup_page_model.cpp features/backup/backup_page_model.h
+    features/backup/archive_rows.cpp features/backup/archive_rows.h
 )
 target_include_directories(app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/features/backup)
 

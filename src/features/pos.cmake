@@ -3,6 +3,7 @@ target_sources(app PRIVATE
     features/pos/product_tiles.cpp features/pos/product_tiles.h
     features/pos/product_entry.cpp features/pos/product_entry.h
     features/pos/tables_model.cpp features/pos/tables_model.h
+    features/pos/order_tiles.cpp features/pos/order_tiles.h
     features/pos/pos_model.cpp features/pos/pos_model.h
     features/pos/checkout_model.cpp features/pos/checkout_model.h
     features/pos/cart_lines.cpp features/pos/cart_lines.h

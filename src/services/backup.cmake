@@ -4,7 +4,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS NetworkAuth)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 
 target_sources(app PRIVATE
-    services/backup.cpp services/backup.h
+    services/backup.cpp services/backup.h services/backup_restore.cpp
     services/backup_archive.cpp services/backup_archive.h
     services/backup_crypto.cpp services/backup_crypto.h
     services/durable_file.cpp services/durable_file.h

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "backup_archive.h"
 
@@ -68,8 +69,14 @@ public:
     bool running() const { return m_running; }
 
     static QString stamp(const QDateTime &time);
+    // The shop's own settings: the only preferences a backup carries and a
+    // restore writes back.
+    static const QStringList &shopSettings();
 
 private:
+    // The passphrase's entry in the keychain, and its name in an archive's settings.
+    static inline const QString kPassphraseKey = QStringLiteral("backup_passphrase");
+
     static bool _isBackup(const QFileInfo &file);
     QCoro::Task<> _snapshot(QString path, Progress progress);
     QCoro::Task<QByteArray> _archive(std::optional<QString> secret, Progress progress);

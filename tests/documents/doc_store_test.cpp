@@ -1,5 +1,7 @@
+#include <QAbstractItemModelTester>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QStandardPaths>
 
 #include "documents_fixture.h"
@@ -110,15 +112,64 @@ TEST_F(DocStoreTest, SavingTheSameNameAgainKeepsBothFilesAndDeletingOneLeavesThe
 
     FilesModel tab;
     tab.load();
-    const QVariantList shown = tab.documents();
-    for (int row = 0; row < shown.size(); ++row)
-        if (shown[row].toMap().value(QStringLiteral("title")).toString() == QLatin1String("first"))
-            tab.remove(row);
+    FileRows &shown = *tab.documents();
+    for (int row = 0; row < shown.count(); ++row)
+        if (shown.data(shown.index(row), FileRows::TitleRole).toString() == QLatin1String("first"))
+            tab.remove(shown.keyAt(row).toLongLong());
     EXPECT_EQ(titlesLeft(), (QStringList { "second", "third" }));
     EXPECT_FALSE(QFileInfo::exists(first.path));
     EXPECT_EQ(readAll(second.path), "short");
     // The freed name is used again, and nobody else's file is touched.
     EXPECT_EQ(DocStore::instance().save("again", "day.pdf", "report", "again").path, first.path);
+}
+
+// The Files tab's rows under Qt's model tester: a reload with nothing new
+// tells nothing, deleting the middle document removes its row alone, a new
+// one comes in at the top, and the actions find their document by its key
+// whatever moved since.
+TEST_F(DocStoreTest, TheFilesTabTellsOnlyTheRowsThatChanged)
+{
+    recordOld("receipt", "old.pdf", 3 * kDay);
+    recordOld("receipt", "middle.pdf", 2 * kDay);
+    recordOld("receipt", "new.pdf", kDay);
+    FilesModel tab;
+    tab.load();
+    FileRows &rows = *tab.documents();
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto titles = [&rows] {
+        QStringList shown;
+        for (int row = 0; row < rows.count(); ++row)
+            shown << rows.data(rows.index(row), FileRows::TitleRole).toString();
+        return shown;
+    };
+    ASSERT_EQ(titles(), (QStringList { "new.pdf", "middle.pdf", "old.pdf" }));
+    const qint64 oldest = rows.keyAt(2).toLongLong();
+    QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+
+    tab.load();
+    EXPECT_TRUE(removed.isEmpty() && inserted.isEmpty() && changed.isEmpty());
+
+    tab.remove(rows.keyAt(1).toLongLong());
+    EXPECT_EQ(titles(), (QStringList { "new.pdf", "old.pdf" }));
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.first()[1].toInt(), 1);
+    EXPECT_EQ(removed.first()[2].toInt(), 1);
+
+    recordOld("receipt", "newest.pdf", 0);
+    tab.load();
+    EXPECT_EQ(titles(), (QStringList { "newest.pdf", "new.pdf", "old.pdf" }));
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.first()[1].toInt(), 0);
+    EXPECT_EQ(inserted.first()[2].toInt(), 0);
+    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_TRUE(reset.isEmpty());
+
+    tab.open(oldest);
+    ASSERT_FALSE(sharing->calls.empty());
+    EXPECT_EQ(sharing->calls.back().target, appFolder + "/Receipts/old.pdf");
 }
 
 TEST_F(DocStoreTest, AFailedSaveThrowsASentenceAndRecordsNothing)

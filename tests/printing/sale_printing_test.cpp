@@ -155,14 +155,14 @@ TEST_F(SalePrintingTest, AFailedKitchenTicketLeavesTheBillUnsentAndTheTablesScre
     ASSERT_EQ(unprinted.size(), 1);
     EXPECT_EQ(unprinted[0].toMap().value(QStringLiteral("text")).toString(),
         QStringLiteral("The kitchen ticket for 5 did not print: The printer is out of paper."));
-    EXPECT_FALSE(tables.orders()[0].toMap().value(QStringLiteral("kitchen")).toBool());
+    EXPECT_FALSE(tables.orders()->data(tables.orders()->index(0), OrderTiles::KitchenRole).toBool());
 
     // Paper in, "Print again": the ticket prints from the bill and the bill is marked.
     printer.mode = LoopbackPrinter::Mode::ready;
     tables.printKitchenAgain(QStringLiteral("5"));
     ASSERT_TRUE(waitUntil([&] { return !tables.printing(); }));
     EXPECT_TRUE(tables.unprinted().isEmpty());
-    EXPECT_TRUE(tables.orders()[0].toMap().value(QStringLiteral("kitchen")).toBool());
+    EXPECT_TRUE(tables.orders()->data(tables.orders()->index(0), OrderTiles::KitchenRole).toBool());
     ASSERT_FALSE(printer.jobs.isEmpty());
     EXPECT_TRUE(printer.jobs.last().contains("2 x Kottu"));
     EXPECT_TRUE(heldBill().sentToKitchenAt.has_value());

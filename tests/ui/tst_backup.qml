@@ -54,6 +54,10 @@ Item {
         function child(name) {
             return findChild(page, name)
         }
+        function archiveName(row) {
+            const archives = page.backup.archives
+            return archives.data(archives.index(row, 0), ArchiveRows.NameRole)
+        }
         function passphraseSpy() {
             return createTemporaryQmlObject(
                 "import QtTest; SignalSpy { signalName: 'passphraseWanted' }", testCase, "spy")
@@ -65,7 +69,7 @@ Item {
             const confirm = child("restoreConfirm")
             tryCompare(confirm, "opened", true)
             compare(findChild(confirm, "restoreQuestion").text,
-                    "Everything currently on this computer is replaced by " + page.backup.archives[0].name
+                    "Everything currently on this computer is replaced by " + archiveName(0)
                     + ". The current data is kept aside until the restore finishes, and put back if it fails.")
             mouseClick(findChild(confirm, "restoreYes"))
             tryCompare(confirm, "visible", false)
@@ -101,7 +105,7 @@ Item {
             const list = child("archiveList")
             compare(list.count, 10)
             for (let i = 0; i < 10; ++i)
-                compare(page.backup.archives[i].name, names[11 - i], "newest first, row " + i)
+                compare(archiveName(i), names[11 - i], "newest first, row " + i)
             compare(findChild(findChild(list, "archive_0"), "archiveSize").text, "2 KB")
             verify(!child("noArchives").visible)
         }
@@ -133,7 +137,7 @@ Item {
             verify(!child("backupProgress").visible)
             compare(Notifier.message, "Saved to the app folder · No connection — the cloud copy did not go up")
             compare(child("archiveList").count, 1, "one run, one archive")
-            compare(page.backup.archives[0].name, "ilvara-backup-20260305-140700.zip")
+            compare(archiveName(0), "ilvara-backup-20260305-140700.zip")
             compare(child("backupStatusTitle").text, "Last backup: 5 Mar 2026, 14:07")
             compare(child("backupStatusLine").text, Notifier.message)
             verify(page.backup.warning, "the copy did not leave the computer")
@@ -169,7 +173,7 @@ Item {
 
             mouseClick(child("backUpNow"))
             tryCompare(page.backup, "busy", false, 10000)
-            verify(page.backup.archives[0].name.endsWith(".zip"), page.backup.archives[0].name)
+            verify(archiveName(0).endsWith(".zip"), archiveName(0))
         }
 
         function test_turn_off_and_cancel() {
@@ -281,11 +285,11 @@ Item {
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
             compare(list.currentIndex, 2)
-            compare(list.currentItem.Accessible.name, page.backup.archives[2].name)
+            compare(list.currentItem.Accessible.name, archiveName(2))
             keyClick(Qt.Key_Return)
             const confirm = child("restoreConfirm")
             tryCompare(confirm, "opened", true)
-            compare(findChild(confirm, "restoreQuestion").text.indexOf(page.backup.archives[2].name) > 0, true)
+            compare(findChild(confirm, "restoreQuestion").text.indexOf(archiveName(2)) > 0, true)
             keyClick(Qt.Key_Escape)
             tryCompare(confirm, "visible", false)
             verify(!page.backup.busy)

@@ -48,15 +48,18 @@ Item {
             page = createTemporaryObject(filesComponent, stage)
             tryCompare(page.files, "loading", false)
             tryVerify(() => list().activeFocus || list().count === 0, 2000, "the list takes the keyboard")
+            // The list lays out the rows it was told of in its next frame.
+            waitForItemPolished(list())
             return page
         }
         function list() {
             return findChild(page, "filesList")
         }
         function rowTitles() {
+            const documents = page.files.documents
             const titles = []
             for (let i = 0; i < list().count; ++i)
-                titles.push(page.files.documents[i].title)
+                titles.push(documents.data(documents.index(i, 0), FileRows.TitleRole))
             return titles
         }
         function row(index) {

@@ -469,6 +469,8 @@ Item {
             TestStore.holdBill("Nimal", 1, 500, false)
             mouseClick(findChild(page, "tablesRetry"))
             compare(findChild(page, "tablesFailure").visible, false)
+            // The grid lays out the tile it was told of in its next frame.
+            waitForItemPolished(findChild(page, "ordersGrid"))
             compare(findChild(page, "order_0").order.label, "Nimal")
             compare(findChild(page, "tablesFooter").text, "1 on hold  ·  Rs. 5.00")
         }

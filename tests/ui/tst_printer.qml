@@ -60,7 +60,7 @@ Item {
         // The rows of the installed printers: name, subtitle, marked.
         function installedRows() {
             const rows = []
-            for (let i = 0; i < page.settings.installedPrinters.length; ++i) {
+            for (let i = 0; i < page.settings.installedPrinters.count; ++i) {
                 const row = item("installed_" + i)
                 rows.push([row.text, findChild(row, "choiceSubtitle").text, row.checked])
             }

@@ -96,7 +96,7 @@ Item {
         function test_without_a_connection() {
             TestSupport.useServer(deadServer)
             const page = open()
-            tryCompare(page.web, "error", "The full system needs a connection.", 10000)
+            tryCompare(page.web, "errorString", "The full system needs a connection.", 10000)
             verify(shows(page, "webSystemFailure"))
             verify(!shows(page, "webSystemOpened"))
             const retry = findChild(page, "webSystemRetry")
@@ -108,13 +108,13 @@ Item {
             tryVerify(() => retry.activeFocus, 1000)
             keyClick(Qt.Key_Return)
             tryCompare(page.web, "opened", true, 10000)
-            compare(page.web.error, "")
+            compare(page.web.errorString, "")
             verify(shows(page, "webSystemOpened"))
             compare(TestDesktop.openedUrls().length, 1)
 
             TestSupport.useServer(deadServer)
             mouseClick(findChild(page, "webSystemRefresh"))
-            tryCompare(page.web, "error", "The full system needs a connection.", 10000)
+            tryCompare(page.web, "errorString", "The full system needs a connection.", 10000)
             verify(shows(page, "webSystemFailure"))
             verify(!shows(page, "webSystemOpened"))
         }
@@ -147,7 +147,7 @@ Item {
             TestServer.clearCanned()
             TestSupport.useServer(TestServer.serveCanned(data.status, data.body))
             const page = open()
-            tryCompare(page.web, "error", data.error, 10000)
+            tryCompare(page.web, "errorString", data.error, 10000)
             verify(shows(page, "webSystemFailure"))
             compare(TestDesktop.openedUrls(), [])
             const requests = TestServer.cannedRequests()

@@ -428,9 +428,8 @@ void backupScreens(QQmlEngine &engine, QQuickWindow *window, const QDir &folder,
     call(find(window, "passphraseDialog"), "ask");
     save(window, folder, QStringLiteral("backup-passphrase") + suffix);
     call(find(window, "passphraseDialog"), "close");
-    QObject *questions = find(window, "restoreQuestions");
-    const QVariantList archives = page->property("backup").value<QObject *>()->property("archives").toList();
-    QMetaObject::invokeMethod(questions, "start", Q_ARG(QVariant, archives.value(0)));
+    // The newest archive, chosen as a click chooses it.
+    QMetaObject::invokeMethod(find(window, "archive_0"), "clicked");
     save(window, folder, QStringLiteral("backup-restore") + suffix);
     call(find(window, "restoreConfirm"), "close");
     backup.setPassphrase(QString());

@@ -8,10 +8,13 @@ import Ilvara
 ItemDelegate {
     id: row
 
-    required property var modelData
     required property int index
+    required property string name
+    required property string size
+    required property string path
+    required property string question
 
-    signal chosen(var archive)
+    signal chosen(string path, string question)
 
     objectName: "archive_" + row.index
     width: row.ListView.view ? row.ListView.view.width : implicitWidth
@@ -19,11 +22,11 @@ ItemDelegate {
     leftPadding: 16
     rightPadding: 16
     highlighted: row.ListView.isCurrentItem && row.ListView.view.activeFocus
-    Accessible.name: row.modelData.name
+    Accessible.name: row.name
     onClicked: {
         if (row.ListView.view)
             row.ListView.view.currentIndex = row.index
-        row.chosen(row.modelData)
+        row.chosen(row.path, row.question)
     }
 
     contentItem: RowLayout {
@@ -35,12 +38,12 @@ ItemDelegate {
         Label {
             objectName: "archiveName"
             Layout.fillWidth: true
-            text: row.modelData.name
+            text: row.name
             elide: Text.ElideMiddle
         }
         Label {
             objectName: "archiveSize"
-            text: row.modelData.size
+            text: row.size
             color: IlvaraTheme.onSurfaceVariant
         }
     }

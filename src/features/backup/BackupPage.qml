@@ -166,10 +166,16 @@ StackPage {
                 activeFocusOnTab: true
                 keyNavigationEnabled: true
                 onCurrentItemChanged: scroller.reveal(archiveList.currentItem)
-                Keys.onReturnPressed: questions.start(backupModel.archives[archiveList.currentIndex])
-                Keys.onEnterPressed: questions.start(backupModel.archives[archiveList.currentIndex])
+                Keys.onReturnPressed: archiveList.choose()
+                Keys.onEnterPressed: archiveList.choose()
                 delegate: ArchiveRow {
-                    onChosen: (archive) => questions.start(archive) // qmllint disable unqualified
+                    onChosen: (path, question) => questions.start(path, question) // qmllint disable unqualified
+                }
+
+                function choose() {
+                    const row = archiveList.currentItem as ArchiveRow
+                    if (row)
+                        questions.start(row.path, row.question)
                 }
             }
         }

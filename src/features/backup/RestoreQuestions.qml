@@ -8,16 +8,18 @@ Item {
     id: questions
 
     property BackupPageModel backup
-    property var archive: null
+    // The archive asked about, and the question asked.
     property string path
+    property string question
     // A question is open: it has the keyboard.
     readonly property bool asking: confirm.asking || secret.asking
 
     // Closed, whichever way: the page takes the keyboard back.
     signal done()
 
-    function start(entry) {
-        questions.archive = entry
+    function start(path, question) {
+        questions.path = path
+        questions.question = question
         confirm.open()
     }
 
@@ -44,7 +46,7 @@ Item {
             id: confirmText
             objectName: "restoreQuestion"
             width: parent.width
-            text: questions.archive ? questions.archive.question : ""
+            text: questions.question
             wrapMode: Text.Wrap
             Keys.onReturnPressed: restoreButton.clicked()
             Keys.onEnterPressed: restoreButton.clicked()
@@ -64,7 +66,7 @@ Item {
                 Accessible.name: text
                 onClicked: {
                     confirm.answer()
-                    questions.backup.restore(questions.archive.path)
+                    questions.backup.restore(questions.path)
                     questions.done()
                 }
             }

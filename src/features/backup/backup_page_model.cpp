@@ -7,7 +7,6 @@
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QVariantMap>
 
 #include "date_words.h"
 #include "i18n.h"
@@ -16,7 +15,6 @@
 #include "services/backup.h"
 #include "services/drive_backup.h"
 #include "user_error.h"
-#include "value_words.h"
 
 namespace
 {
@@ -40,20 +38,13 @@ bool isChoice(int hours)
     return std::find(kIntervals.begin(), kIntervals.end(), hours) != kIntervals.end();
 }
 
-// One literal on one line, so the check of the translation table sees it.
-// clang-format off
-QString restoreQuestion(const QString &name)
-{
-    return t(QStringLiteral("Everything currently on this computer is replaced by {}. The current data is kept aside until the restore finishes, and put back if it fails."), { name });
-}
-// clang-format on
-
 } // namespace
 
 BackupPageModel::BackupPageModel(QObject *parent)
     : QObject(parent)
 {
     connect(&I18n::instance(), &I18n::currentChanged, this, &BackupPageModel::changed);
+    connect(&I18n::instance(), &I18n::currentChanged, this, &BackupPageModel::_showArchives);
 }
 
 bool BackupPageModel::warning() const
@@ -113,17 +104,9 @@ QString BackupPageModel::protectionLine() const
                        : t(QStringLiteral("Anyone with the file can read your sales and customers"));
 }
 
-QVariantList BackupPageModel::archives() const
+void BackupPageModel::_showArchives()
 {
-    QVariantList rows;
-    for (const QFileInfo &file : m_archives.mid(0, kOffered))
-        rows.append(QVariantMap {
-            { QStringLiteral("name"), file.fileName() },
-            { QStringLiteral("size"), ValueWords::sizeLabel(file.size()) },
-            { QStringLiteral("path"), file.absoluteFilePath() },
-            { QStringLiteral("question"), restoreQuestion(file.fileName()) },
-        });
-    return rows;
+    m_archiveRows.show(m_archives.mid(0, kOffered));
 }
 
 QString BackupPageModel::progressText() const
@@ -172,6 +155,7 @@ QCoro::Task<> BackupPageModel::_load()
     if (failure.isEmpty()) {
         m_encrypted = secret && !secret->isEmpty();
         m_archives = files;
+        _showArchives();
     }
     m_loading = false;
     emit changed();

@@ -9,9 +9,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "archive_rows.h"
 #include "screen_work.h"
 #include "services/backup.h"
 
@@ -47,8 +47,8 @@ class BackupPageModel : public QObject
     Q_PROPERTY(bool encrypted READ encrypted NOTIFY changed)
     Q_PROPERTY(QString protectionTitle READ protectionTitle NOTIFY changed)
     Q_PROPERTY(QString protectionLine READ protectionLine NOTIFY changed)
-    // The ten newest archives: name, size, path, and the question before restoring it.
-    Q_PROPERTY(QVariantList archives READ archives NOTIFY changed)
+    // The ten newest archives.
+    Q_PROPERTY(ArchiveRows *archives READ archives CONSTANT)
     Q_PROPERTY(int archiveCount READ archiveCount NOTIFY changed)
 
 public:
@@ -78,7 +78,7 @@ public:
     bool encrypted() const { return m_encrypted; }
     QString protectionTitle() const;
     QString protectionLine() const;
-    QVariantList archives() const;
+    ArchiveRows *archives() { return &m_archiveRows; }
     int archiveCount() const { return int(m_archives.size()); }
 
     Q_INVOKABLE void load();
@@ -116,6 +116,7 @@ private:
     [[nodiscard]] QCoro::Task<> _restore(QString path);
     [[nodiscard]] QCoro::Task<> _restoreWith(QString path, std::optional<QString> passphrase);
     void _setRestoreStep(RestoreStep step);
+    void _showArchives();
 
     bool m_loading = true;
     // Backups, restores and Drive changes: one at a time.
@@ -133,4 +134,5 @@ private:
     QString m_driveClientIdError;
     std::optional<Backup::LastRun> m_lastRun;
     QList<QFileInfo> m_archives;
+    ArchiveRows m_archiveRows;
 };

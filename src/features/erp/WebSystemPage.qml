@@ -42,7 +42,7 @@ StackPage {
 
     BusyIndicator {
         anchors.centerIn: parent
-        running: webModel.error === "" && !webModel.opened
+        running: webModel.errorString === "" && !webModel.opened
         visible: running
     }
 
@@ -50,7 +50,7 @@ StackPage {
         objectName: "webSystemFailure"
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 440)
-        visible: webModel.error !== ""
+        visible: webModel.errorString !== ""
         spacing: 12
         Icon {
             Layout.alignment: Qt.AlignHCenter
@@ -63,7 +63,7 @@ StackPage {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: webModel.error
+            text: webModel.errorString
             textFormat: Text.PlainText
         }
         OutlinedButton {
@@ -83,7 +83,7 @@ StackPage {
         objectName: "webSystemOpened"
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 440)
-        visible: webModel.error === "" && webModel.opened
+        visible: webModel.errorString === "" && webModel.opened
         spacing: 12
         Icon {
             Layout.alignment: Qt.AlignHCenter

@@ -63,7 +63,7 @@ void WebSystemModel::open()
 QCoro::Task<> WebSystemModel::_open()
 {
     QPointer<WebSystemModel> self(this);
-    m_error.clear();
+    m_errorString.clear();
     emit changed();
 
     const Json body = { { "to", m_target.toStdString() } };
@@ -95,5 +95,5 @@ QCoro::Task<> WebSystemModel::_open()
     if (link)
         m_opened = true;
     else
-        m_error = failure;
+        m_errorString = failure;
 }

@@ -17,7 +17,7 @@ class WebSystemModel : public QObject
     // The web system's page to land on, such as "/app".
     Q_PROPERTY(QString target READ target WRITE setTarget NOTIFY changed)
     // Why the last run failed; empty when it did not.
-    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(QString errorString READ errorString NOTIFY changed)
     // A link was opened at least once while the page was shown.
     Q_PROPERTY(bool opened READ opened NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
@@ -27,7 +27,7 @@ public:
 
     QString target() const { return m_target; }
     void setTarget(const QString &target);
-    QString error() const { return m_error; }
+    QString errorString() const { return m_errorString; }
     bool opened() const { return m_opened; }
     bool busy() const { return m_work.busy(); }
 
@@ -41,7 +41,7 @@ private:
     [[nodiscard]] QCoro::Task<> _open();
 
     QString m_target;
-    QString m_error;
+    QString m_errorString;
     bool m_opened = false;
     ScreenWork m_work { this, &WebSystemModel::changed };
 };

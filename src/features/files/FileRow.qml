@@ -9,10 +9,14 @@ import Ilvara
 ItemDelegate {
     id: row
 
-    required property var modelData
     required property int index
+    // The document's record id: what open, share and delete act on.
+    required property var key
+    required property string iconName
+    required property string title
+    required property string subtitle
 
-    signal openRequested(int index)
+    signal openRequested(var key)
     signal menuRequested(int index)
 
     objectName: "file_" + row.index
@@ -21,8 +25,8 @@ ItemDelegate {
     leftPadding: 16
     rightPadding: 8
     highlighted: row.ListView.isCurrentItem && row.ListView.view.activeFocus
-    Accessible.name: row.modelData.title
-    onClicked: row.openRequested(row.index)
+    Accessible.name: row.title
+    onClicked: row.openRequested(row.key)
 
     TapHandler {
         acceptedButtons: Qt.RightButton
@@ -33,7 +37,7 @@ ItemDelegate {
         spacing: 16
         Icon {
             objectName: "fileIcon"
-            iconName: row.modelData.icon
+            iconName: row.iconName
             color: IlvaraTheme.primary
         }
         ColumnLayout {
@@ -42,7 +46,7 @@ ItemDelegate {
             Label {
                 objectName: "fileTitle"
                 Layout.fillWidth: true
-                text: row.modelData.title
+                text: row.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -51,7 +55,7 @@ ItemDelegate {
             Label {
                 objectName: "fileSubtitle"
                 Layout.fillWidth: true
-                text: row.modelData.subtitle
+                text: row.subtitle
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: IlvaraTheme.onSurfaceVariant

@@ -15,17 +15,20 @@ Page {
 
     // The actions of the document at `index`, beside its row.
     function openRowMenu(index) {
-        const row = list.itemAtIndex(index)
+        const row = list.itemAtIndex(index) as FileRow
         if (!row)
             return
         list.currentIndex = index
         rowMenu.row = index
+        rowMenu.key = row.key
         const at = row.mapToItem(list, row.width - rowMenu.width - 8, row.height / 2)
         rowMenu.popup(list, at.x, at.y)
     }
-    function remove(index) {
-        filesModel.remove(index)
-        list.currentIndex = Math.min(index, list.count - 1)
+    // The document of the list's current row.
+    function openCurrent() {
+        const row = list.currentItem as FileRow
+        if (row)
+            filesModel.open(row.key)
     }
     function takeKeys() {
         if (list.visible)
@@ -179,8 +182,8 @@ Page {
                     if (list.verticalOvershoot < -72)
                         filesModel.load()
                 }
-                Keys.onReturnPressed: filesModel.open(list.currentIndex)
-                Keys.onEnterPressed: filesModel.open(list.currentIndex)
+                Keys.onReturnPressed: page.openCurrent()
+                Keys.onEnterPressed: page.openCurrent()
                 Keys.onPressed: (event) => {
                     if (event.key === Qt.Key_Menu
                             || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
@@ -190,7 +193,7 @@ Page {
                 }
 
                 delegate: FileRow {
-                    onOpenRequested: (index) => filesModel.open(index) // qmllint disable unqualified
+                    onOpenRequested: (key) => filesModel.open(key) // qmllint disable unqualified
                     onMenuRequested: (index) => page.openRowMenu(index) // qmllint disable unqualified
                 }
             }
@@ -200,28 +203,30 @@ Page {
     Menu {
         id: rowMenu
         objectName: "fileActions"
+        // The row it was opened beside, and the key of that row's document.
         property int row: -1
+        property var key
         width: Math.max(implicitWidth, openItem.implicitWidth, shareItem.implicitWidth, deleteItem.implicitWidth)
         MenuItem {
             id: openItem
             objectName: "fileOpen"
             text: qsTr("Open")
             Accessible.name: text
-            onTriggered: filesModel.open(rowMenu.row)
+            onTriggered: filesModel.open(rowMenu.key)
         }
         MenuItem {
             id: shareItem
             objectName: "fileShare"
             text: qsTr("Share")
             Accessible.name: text
-            onTriggered: filesModel.share(rowMenu.row)
+            onTriggered: filesModel.share(rowMenu.key)
         }
         MenuItem {
             id: deleteItem
             objectName: "fileDelete"
             text: qsTr("Delete")
             Accessible.name: text
-            onTriggered: page.remove(rowMenu.row)
+            onTriggered: filesModel.remove(rowMenu.key)
         }
         onClosed: page.takeKeys()
     }

@@ -1,17 +1,15 @@
 #include "files_model.h"
 
-#include <cmath>
+#include <algorithm>
 #include <iterator>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QVariantMap>
 #include <QtDebug>
 
 #include "clock.h"
-#include "date_words.h"
 #include "db.h"
 #include "i18n.h"
 #include "notifier.h"
@@ -37,15 +35,6 @@ constexpr KindChoice kKinds[] = {
     { "backup", "Backups" },
 };
 constexpr int kKindCount = int(std::size(kKinds));
-
-QString iconFor(const QString &kind)
-{
-    for (const char *known : { "receipt", "invoice", "report", "backup" }) {
-        if (kind == QLatin1String(known))
-            return kind;
-    }
-    return QStringLiteral("file");
-}
 
 // Deletes the file when it is still there and no other record holds it
 // (records of older versions could share a name), then forgets the record.
@@ -73,6 +62,7 @@ FilesModel::FilesModel(QObject *parent)
     : QObject(parent)
 {
     connect(&I18n::instance(), &I18n::currentChanged, this, &FilesModel::changed);
+    connect(&I18n::instance(), &I18n::currentChanged, this, [this] { m_rows.show(m_documents); });
 }
 
 QVariantList FilesModel::kinds() const
@@ -89,20 +79,6 @@ QString FilesModel::folderText() const
     return t(QStringLiteral("{} in {}"), { ValueWords::sizeLabel(m_folderBytes), QStringLiteral("Ilvara") });
 }
 
-QVariantList FilesModel::documents() const
-{
-    QVariantList rows;
-    for (const SavedDocument &document : m_documents)
-        rows.append(QVariantMap {
-            { QStringLiteral("icon"), iconFor(document.kind) },
-            { QStringLiteral("title"), titleText(document) },
-            { QStringLiteral("subtitle"),
-                DateWords::dateAndTime(document.createdAt) + QStringLiteral(" · ")
-                    + ValueWords::sizeLabel(document.bytes) },
-        });
-    return rows;
-}
-
 QString FilesModel::emptyText() const
 {
     return m_failed ? QString() : t(QStringLiteral("Nothing saved on this computer yet"));
@@ -116,6 +92,7 @@ void FilesModel::load()
             = DocumentRepo::instance().all(kind ? std::optional(QString::fromLatin1(kind)) : std::nullopt);
         const int64_t bytes = DocStore::instance().folderBytes();
         m_documents = std::move(documents);
+        m_rows.show(m_documents);
         m_folderBytes = bytes;
         m_failed = false;
     } catch (...) {
@@ -138,28 +115,28 @@ void FilesModel::chooseKind(int index)
     load();
 }
 
-const SavedDocument *FilesModel::_at(int row) const
+const SavedDocument *FilesModel::_find(qint64 id) const
 {
-    if (row < 0 || row >= int(m_documents.size()))
-        return nullptr;
-    return &m_documents[size_t(row)];
+    const auto found = std::find_if(m_documents.begin(), m_documents.end(),
+        [id](const SavedDocument &document) { return document.id == id; });
+    return found == m_documents.end() ? nullptr : &*found;
 }
 
-void FilesModel::open(int row)
+void FilesModel::open(qint64 id)
 {
-    if (const SavedDocument *document = _at(row))
+    if (const SavedDocument *document = _find(id))
         tellingFailures([document] { DocStore::instance().open(document->path); });
 }
 
-void FilesModel::share(int row)
+void FilesModel::share(qint64 id)
 {
-    if (const SavedDocument *document = _at(row))
+    if (const SavedDocument *document = _find(id))
         tellingFailures([document] { DocStore::instance().share(document->path, document->title); });
 }
 
-void FilesModel::remove(int row)
+void FilesModel::remove(qint64 id)
 {
-    const SavedDocument *document = _at(row);
+    const SavedDocument *document = _find(id);
     if (!document)
         return;
     const SavedDocument gone = *document;
@@ -176,27 +153,4 @@ void FilesModel::prune()
         return;
     Notifier::instance().notify(count > 0 ? t(QStringLiteral("Deleted {} files"), { count })
                                           : t(QStringLiteral("Nothing was old enough to delete")));
-}
-
-QString FilesModel::titleText(const SavedDocument &document)
-{
-    // The titles are stored in English, as the documents themselves are.
-    static const QRegularExpression dayEnd(QStringLiteral("^Day end · .+$"));
-    static const QRegularExpression sales(
-        QStringLiteral("^Sales (\\d{4}-\\d\\d-\\d\\d) to (\\d{4}-\\d\\d-\\d\\d)( \\((?:CSV|Excel)\\))$"));
-    static const QRegularExpression named(
-        QStringLiteral("^(Stock on hand|Customer dues)( \\((?:CSV|Excel)\\))$"));
-    static const QRegularExpression backup(QStringLiteral("^Backup · (.+)$"));
-    const QString &title = document.title;
-    if (document.kind == QLatin1String("report") && dayEnd.match(title).hasMatch())
-        return t(QStringLiteral("Day end")) + QStringLiteral(" · ")
-            + DateWords::shown(document.createdAt.date(), QStringLiteral("dddd, d MMMM"));
-    if (const QRegularExpressionMatch m = sales.match(title); m.hasMatch())
-        return t(QStringLiteral("Sales {} to {}"), { m.captured(1), m.captured(2) }) + m.captured(3);
-    if (const QRegularExpressionMatch m = named.match(title); m.hasMatch())
-        return t(m.captured(1)) + m.captured(2);
-    if (const QRegularExpressionMatch m = backup.match(title);
-        document.kind == QLatin1String("backup") && m.hasMatch())
-        return ValueWords::documentKind(document.kind) + QStringLiteral(" · ") + m.captured(1);
-    return title;
 }

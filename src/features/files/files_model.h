@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "file_rows.h"
 #include "models/saved_document.h"
 
 // The Files tab: the documents the till saved (receipts, invoices, reports,
@@ -25,8 +26,7 @@ class FilesModel : public QObject
     Q_PROPERTY(QVariantList kinds READ kinds NOTIFY changed)
     // "12 KB in Ilvara".
     Q_PROPERTY(QString folderText READ folderText NOTIFY changed)
-    // One entry per document: icon, title and subtitle (when · size).
-    Q_PROPERTY(QVariantList documents READ documents NOTIFY changed)
+    Q_PROPERTY(FileRows *documents READ documents CONSTANT)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
 
 public:
@@ -35,35 +35,32 @@ public:
     bool loading() const { return m_loading; }
     QVariantList kinds() const;
     QString folderText() const;
-    QVariantList documents() const;
+    FileRows *documents() { return &m_rows; }
     QString emptyText() const;
 
     // Reads the documents of the chosen kind and the folder's size again.
     Q_INVOKABLE void load();
     // Chooses the filter chip at `index` of `kinds` and loads again.
     Q_INVOKABLE void chooseKind(int index);
-    // The actions on the document at `row` of `documents`.
-    Q_INVOKABLE void open(int row);
-    Q_INVOKABLE void share(int row);
-    Q_INVOKABLE void remove(int row);
+    // The actions on the document whose row has the key `id` (its record's
+    // id): a reload between choosing and acting never hits another document.
+    Q_INVOKABLE void open(qint64 id);
+    Q_INVOKABLE void share(qint64 id);
+    Q_INVOKABLE void remove(qint64 id);
     // Deletes receipts, invoices and reports older than 120 days and says how many went.
     Q_INVOKABLE void prune();
-
-    // A saved file's title in the screen's language, composed from its kind,
-    // its stored title and when it was made; a title of no known form is
-    // shown as it was stored.
-    static QString titleText(const SavedDocument &document);
 
 signals:
     void changed();
 
 private:
-    const SavedDocument *_at(int row) const;
+    const SavedDocument *_find(qint64 id) const;
 
     bool m_loading = true;
     // The last load failed: what was shown stays, and no "nothing saved" claim is made.
     bool m_failed = false;
     int m_kindIndex = 0;
     std::vector<SavedDocument> m_documents;
+    FileRows m_rows;
     int64_t m_folderBytes = 0;
 };

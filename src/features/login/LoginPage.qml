@@ -125,7 +125,7 @@ Page {
             Rectangle {
                 objectName: "errorBox"
                 Layout.fillWidth: true
-                visible: login.error !== ""
+                visible: login.errorString !== ""
                 implicitHeight: errorText.implicitHeight + 24
                 radius: 12
                 color: IlvaraTheme.errorContainer
@@ -134,7 +134,7 @@ Page {
                     objectName: "errorText"
                     anchors.fill: parent
                     anchors.margins: 12
-                    text: login.error
+                    text: login.errorString
                     textFormat: Text.PlainText
                     color: IlvaraTheme.onErrorContainer
                     wrapMode: Text.Wrap

@@ -36,7 +36,7 @@ void LoginModel::submit()
 QCoro::Task<> LoginModel::_submit()
 {
     QPointer<LoginModel> self(this);
-    _setError(QString());
+    _setErrorString(QString());
     QString failure;
     try {
         AppConfig::setServer(m_server);
@@ -62,15 +62,15 @@ QCoro::Task<> LoginModel::_submit()
     if (!self)
         co_return; // signed in: the gate has already replaced the screen
     if (!failure.isEmpty()) {
-        _setError(failure);
+        _setErrorString(failure);
         emit failed();
     }
 }
 
-void LoginModel::_setError(const QString &error)
+void LoginModel::_setErrorString(const QString &text)
 {
-    if (error == m_error)
+    if (text == m_errorString)
         return;
-    m_error = error;
-    emit errorChanged();
+    m_errorString = text;
+    emit errorStringChanged();
 }

@@ -20,7 +20,7 @@ class LoginModel : public QObject {
     Q_PROPERTY(bool pinMode MEMBER m_pinMode NOTIFY modeChanged)
     Q_PROPERTY(bool showServer MEMBER m_showServer NOTIFY modeChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    Q_PROPERTY(QString errorString READ errorString NOTIFY errorStringChanged)
     // The server field's hint, with the default server's host name in it.
     Q_PROPERTY(QString serverHint READ serverHint NOTIFY textsChanged)
     // The longest PIN the PIN field takes.
@@ -32,26 +32,26 @@ public:
     explicit LoginModel(QObject *parent = nullptr);
 
     bool busy() const { return m_work.busy(); }
-    QString error() const { return m_error; }
+    QString errorString() const { return m_errorString; }
     static QString defaultHost();
     static QString serverHint();
     static int pinLength() { return kPinLength; }
 
-    // Signs in with what the fields hold; the outcome lands in `error` or in the session.
+    // Signs in with what the fields hold; the outcome lands in `errorString` or in the session.
     Q_INVOKABLE void submit();
 
 signals:
     void fieldsChanged();
     void modeChanged();
     void busyChanged();
-    void errorChanged();
+    void errorStringChanged();
     void textsChanged();
     // A sign-in failed: the screen puts the cursor back where it can be mended.
     void failed();
 
 private:
     [[nodiscard]] QCoro::Task<> _submit();
-    void _setError(const QString &error);
+    void _setErrorString(const QString &text);
 
     QString m_email;
     QString m_password;
@@ -60,5 +60,5 @@ private:
     bool m_pinMode = false;
     bool m_showServer = false;
     ScreenWork m_work { this, &LoginModel::busyChanged };
-    QString m_error;
+    QString m_errorString;
 };

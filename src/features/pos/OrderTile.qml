@@ -8,13 +8,14 @@ import Ilvara
 AbstractButton {
     id: tile
 
+    // The tile's row of OrderTiles: label, seats, total, age, level and kitchen.
     required property var order
 
-    readonly property color fill: tile.order.level === 2 ? IlvaraTheme.errorContainer
-                                : tile.order.level === 1 ? IlvaraTheme.tertiaryContainer
+    readonly property color fill: tile.order.level === OrderTiles.Late ? IlvaraTheme.errorContainer
+                                : tile.order.level === OrderTiles.Attention ? IlvaraTheme.tertiaryContainer
                                 : IlvaraTheme.secondaryContainer
-    readonly property color ink: tile.order.level === 2 ? IlvaraTheme.onErrorContainer
-                               : tile.order.level === 1 ? IlvaraTheme.onTertiaryContainer
+    readonly property color ink: tile.order.level === OrderTiles.Late ? IlvaraTheme.onErrorContainer
+                               : tile.order.level === OrderTiles.Attention ? IlvaraTheme.onTertiaryContainer
                                : IlvaraTheme.onSecondaryContainer
 
     Accessible.name: tile.order.label

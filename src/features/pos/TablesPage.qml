@@ -49,12 +49,12 @@ StackPage {
         objectName: "tablesFailure"
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 440)
-        visible: !tables.loading && tables.failure !== ""
+        visible: !tables.loading && tables.errorString !== ""
         spacing: 12
         Label {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
-            text: tables.failure
+            text: tables.errorString
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: IlvaraTheme.error
@@ -74,7 +74,7 @@ StackPage {
         objectName: "tablesEmpty"
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 440)
-        visible: !tables.loading && tables.failure === "" && grid.count === 0
+        visible: !tables.loading && tables.errorString === "" && grid.count === 0
         spacing: 12
         Icon {
             Layout.alignment: Qt.AlignHCenter
@@ -154,7 +154,7 @@ StackPage {
 
         delegate: Item {
             id: cell
-            required property var modelData
+            required property var model
             required property int index
             width: grid.cellWidth // qmllint disable unqualified
             height: grid.cellHeight // qmllint disable unqualified
@@ -162,7 +162,7 @@ StackPage {
                 objectName: "order_" + cell.index
                 anchors.fill: parent
                 anchors.margins: 4
-                order: cell.modelData
+                order: cell.model
                 focusPolicy: Qt.NoFocus
                 Rectangle {
                     anchors.fill: parent

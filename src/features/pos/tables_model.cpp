@@ -18,6 +18,9 @@ TablesModel::TablesModel(QObject *parent)
 {
     connect(&I18n::instance(), &I18n::currentChanged, this, &TablesModel::changed);
     connect(&Shop::instance(), &Shop::currentChanged, this, &TablesModel::changed);
+    // The tiles' texts follow the language, and the money's format the shop.
+    connect(&I18n::instance(), &I18n::currentChanged, this, &TablesModel::_showTiles);
+    connect(&Shop::instance(), &Shop::currentChanged, this, &TablesModel::_showTiles);
 }
 
 bool TablesModel::tables() const
@@ -51,38 +54,9 @@ QString TablesModel::footerText() const
         + QStringLiteral("  ·  ") + AppConfig::formatMoney(sum);
 }
 
-QString TablesModel::ageText(int64_t openForMs)
+void TablesModel::_showTiles()
 {
-    const int64_t minutes = openForMs / 60000;
-    if (minutes < 1)
-        return t(QStringLiteral("just now"));
-    if (minutes < 60)
-        return t(QStringLiteral("{} min"), { QString::number(minutes) });
-    return t(QStringLiteral("{} h {} min"), { QString::number(minutes / 60), QString::number(minutes % 60) });
-}
-
-TablesModel::Level TablesModel::level(int64_t openForMs)
-{
-    const int64_t minutes = openForMs / 60000;
-    return minutes < 20 ? Calm : minutes < 60 ? Attention : Late;
-}
-
-QVariantList TablesModel::orders() const
-{
-    QVariantList tiles;
-    for (const HeldOrder &order : m_orders) {
-        const int64_t openFor = order.openForMs(m_loadedAt);
-        tiles.append(QVariantMap {
-            { QStringLiteral("label"), order.label },
-            { QStringLiteral("seats"),
-                order.seats ? t(QStringLiteral("{} seats"), { qlonglong(*order.seats) }) : QString() },
-            { QStringLiteral("total"), AppConfig::formatMoney(order.totalCents) },
-            { QStringLiteral("age"), ageText(openFor) },
-            { QStringLiteral("level"), int(level(openFor)) },
-            { QStringLiteral("kitchen"), order.sentToKitchenAt.has_value() },
-        });
-    }
-    return tiles;
+    m_tiles.show(m_orders, m_loadedAt);
 }
 
 void TablesModel::load()
@@ -91,7 +65,7 @@ void TablesModel::load()
     emit changed();
     try {
         m_orders = HeldOrderRepo::instance().all();
-        m_failure.clear();
+        m_errorString.clear();
         m_unprinted.clear();
         for (const HeldOrder &order : m_orders) {
             const auto last = PrintJournal::instance().lastForTable(QStringLiteral("kitchen"), order.label);
@@ -103,10 +77,11 @@ void TablesModel::load()
         qWarning("Reading the held bills failed: %s", error.what());
         m_orders.clear();
         m_unprinted.clear();
-        m_failure = t(QStringLiteral(
+        m_errorString = t(QStringLiteral(
             "The held bills could not be read. Try again; if it keeps failing, restart the till."));
     }
     m_loadedAt = Clock::now();
+    _showTiles();
     m_loading = false;
     emit changed();
 }

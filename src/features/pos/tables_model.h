@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "held_orders.h"
+#include "order_tiles.h"
 #include "screen_work.h"
 
 // The tables / held-bills screen: the held bills as tiles, oldest first, with
@@ -21,9 +22,8 @@ class TablesModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     // The sentence shown when the held bills could not be read; empty otherwise.
-    Q_PROPERTY(QString failure READ failure NOTIFY changed)
-    // Each tile: label, seats, total, age, level (0 calm, 1 attention, 2 late), kitchen.
-    Q_PROPERTY(QVariantList orders READ orders NOTIFY changed)
+    Q_PROPERTY(QString errorString READ errorString NOTIFY changed)
+    Q_PROPERTY(OrderTiles *orders READ orders CONSTANT)
     Q_PROPERTY(bool tables READ tables NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
@@ -34,13 +34,11 @@ class TablesModel : public QObject
     Q_PROPERTY(bool printing READ printing NOTIFY changed)
 
 public:
-    enum Level { Calm, Attention, Late };
-
     explicit TablesModel(QObject *parent = nullptr);
 
     bool loading() const { return m_loading; }
-    QString failure() const { return m_failure; }
-    QVariantList orders() const;
+    QString errorString() const { return m_errorString; }
+    OrderTiles *orders() { return &m_tiles; }
     bool tables() const;
     QString title() const;
     QString emptyText() const;
@@ -51,25 +49,24 @@ public:
     Q_INVOKABLE void load();
     // Prints the kitchen ticket of the held bill `label` again.
     Q_INVOKABLE void printKitchenAgain(const QString &label);
+    // The held bill of the tile at `index`.
     const HeldOrder *orderAt(int index) const;
-
-    // "just now", "{} min" or "{} h {} min" for a bill open this long.
-    static QString ageText(int64_t openForMs);
-    static Level level(int64_t openForMs);
 
 signals:
     void changed();
 
 private:
     [[nodiscard]] QCoro::Task<> _printKitchenAgain(HeldOrder order);
+    void _showTiles();
 
     bool m_loading = true;
     ScreenWork m_printing { this, &TablesModel::changed };
     // Label and the print journal's reason, for bills whose last ticket did not print.
     std::vector<std::pair<QString, QString>> m_unprinted;
-    QString m_failure;
+    QString m_errorString;
     std::vector<HeldOrder> m_orders;
     QDateTime m_loadedAt;
+    OrderTiles m_tiles;
 };
 
 // The label a new held bill is offered: in a shop with tables the smallest

@@ -28,13 +28,14 @@ ColumnLayout {
     Repeater {
         model: section.settings.installedPrinters
         delegate: ChoiceRow {
-            required property var modelData
             required property int index
+            required property string name
+            required subtitle
+            required property bool chosen
             leftPadding: 8
             objectName: "installed_" + index
-            text: modelData.name
-            subtitle: modelData.subtitle
-            checked: modelData.chosen
+            text: name
+            checked: chosen
             onClicked: section.settings.chooseInstalled(index) // qmllint disable unqualified
         }
     }
@@ -42,7 +43,7 @@ ColumnLayout {
         objectName: "noInstalledPrinters"
         Layout.fillWidth: true
         Layout.topMargin: 8
-        visible: section.settings.installedPrinters.length === 0
+        visible: section.settings.installedPrinters.count === 0
         text: qsTr("No printers found. Plug the printer in, install its driver, then tap refresh.")
         color: IlvaraTheme.onSurfaceVariant
         wrapMode: Text.Wrap

@@ -42,13 +42,14 @@ ColumnLayout {
     Repeater {
         model: section.settings.pairedPrinters
         delegate: ChoiceRow {
-            required property var modelData
             required property int index
+            required property string name
+            required subtitle
+            required property bool chosen
             leftPadding: 8
             objectName: "paired_" + index
-            text: modelData.name
-            subtitle: modelData.mac
-            checked: modelData.chosen
+            text: name
+            checked: chosen
             onClicked: section.settings.choosePaired(index) // qmllint disable unqualified
         }
     }
@@ -56,7 +57,7 @@ ColumnLayout {
         objectName: "noPairedPrinters"
         Layout.fillWidth: true
         Layout.topMargin: 8
-        visible: section.settings.pairedPrinters.length === 0 && !section.settings.searching
+        visible: section.settings.pairedPrinters.count === 0 && !section.settings.searching
         text: qsTr("Tap refresh to list the printers this computer is already paired with.")
         color: IlvaraTheme.onSurfaceVariant
         wrapMode: Text.Wrap

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include <QPointer>
-#include <QVariantMap>
 #include <QtDebug>
 
 #include "i18n.h"
@@ -35,6 +34,7 @@ PrinterSettingsModel::PrinterSettingsModel(QObject *parent)
 {
     m_config.kind = PrinterKind::bluetooth;
     connect(&I18n::instance(), &I18n::currentChanged, this, &PrinterSettingsModel::changed);
+    connect(&I18n::instance(), &I18n::currentChanged, this, &PrinterSettingsModel::_showPrinters);
 }
 
 QString PrinterSettingsModel::kind() const
@@ -42,29 +42,18 @@ QString PrinterSettingsModel::kind() const
     return kindName(m_config.kind);
 }
 
-QVariantList PrinterSettingsModel::installedPrinters() const
+void PrinterSettingsModel::_showPrinters()
 {
-    QVariantList rows;
+    std::vector<PrinterChoices::Choice> installed;
     for (const QString &name : m_installed)
-        rows.append(QVariantMap {
-            { QStringLiteral("name"), name },
-            { QStringLiteral("subtitle"),
-                name == m_defaultPrinter ? t(QStringLiteral("Windows default")) : QString() },
-            { QStringLiteral("chosen"), m_config.name == name },
-        });
-    return rows;
-}
-
-QVariantList PrinterSettingsModel::pairedPrinters() const
-{
-    QVariantList rows;
+        installed.push_back(
+            { name, name, name == m_defaultPrinter ? t(QStringLiteral("Windows default")) : QString(),
+                m_config.name == name });
+    m_installedChoices.show(installed);
+    std::vector<PrinterChoices::Choice> paired;
     for (const BluetoothDevice &device : m_paired)
-        rows.append(QVariantMap {
-            { QStringLiteral("name"), device.name },
-            { QStringLiteral("mac"), device.mac },
-            { QStringLiteral("chosen"), m_config.mac == device.mac },
-        });
-    return rows;
+        paired.push_back({ device.mac, device.name, device.mac, m_config.mac == device.mac });
+    m_pairedChoices.show(paired);
 }
 
 void PrinterSettingsModel::setIpText(const QString &text)
@@ -95,6 +84,7 @@ void PrinterSettingsModel::load()
     m_ipText = m_config.ip.value_or(QString());
     m_portText = QString::number(m_config.port);
     m_loading = false;
+    _showPrinters();
     emit fieldsChanged();
     emit changed();
 }
@@ -104,6 +94,7 @@ void PrinterSettingsModel::refreshInstalled()
     InstalledPrinters &printers = InstalledPrinters::instance();
     m_installed = printers.installed();
     m_defaultPrinter = printers.defaultPrinter();
+    _showPrinters();
     emit changed();
 }
 
@@ -204,8 +195,10 @@ QCoro::Task<> PrinterSettingsModel::_findPaired()
 {
     QPointer<PrinterSettingsModel> self(this);
     QList<BluetoothDevice> devices = co_await ThermalPrinter::instance().pairedPrinters();
-    if (self)
+    if (self) {
         m_paired = std::move(devices);
+        _showPrinters();
+    }
 }
 
 void PrinterSettingsModel::printTestPage()

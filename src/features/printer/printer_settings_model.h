@@ -7,10 +7,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include "platform/bluetooth_printing.h"
+#include "printer_choices.h"
 #include "screen_work.h"
 #include "services/printer_config.h"
 
@@ -29,10 +29,10 @@ class PrinterSettingsModel : public QObject
     Q_PROPERTY(bool configured READ configured NOTIFY changed)
     // A test page or the drawer is on its way.
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    // One entry per installed printer: name, subtitle ("Windows default" or empty) and chosen.
-    Q_PROPERTY(QVariantList installedPrinters READ installedPrinters NOTIFY changed)
-    // One entry per paired device found by the last search: name, mac (its subtitle) and chosen.
-    Q_PROPERTY(QVariantList pairedPrinters READ pairedPrinters NOTIFY changed)
+    // The installed printers, the system's default said in its subtitle.
+    Q_PROPERTY(PrinterChoices *installedPrinters READ installedPrinters CONSTANT)
+    // The paired devices found by the last search, each address as its subtitle.
+    Q_PROPERTY(PrinterChoices *pairedPrinters READ pairedPrinters CONSTANT)
     Q_PROPERTY(bool searching READ searching NOTIFY changed)
     Q_PROPERTY(int paperMm READ paperMm NOTIFY changed)
     Q_PROPERTY(int copies READ copies NOTIFY changed)
@@ -49,8 +49,8 @@ public:
     QString kind() const;
     bool configured() const { return m_config.configured(); }
     bool busy() const { return m_work.busy(); }
-    QVariantList installedPrinters() const;
-    QVariantList pairedPrinters() const;
+    PrinterChoices *installedPrinters() { return &m_installedChoices; }
+    PrinterChoices *pairedPrinters() { return &m_pairedChoices; }
     bool searching() const { return m_searching.busy(); }
     int paperMm() const { return m_config.paperMm; }
     int copies() const { return m_config.copies; }
@@ -90,6 +90,8 @@ signals:
 
 private:
     void _save(const PrinterConfig &config);
+    // Shows the printers with the stored choice marked, in the screen's language.
+    void _showPrinters();
     [[nodiscard]] QCoro::Task<> _findPaired();
     [[nodiscard]] QCoro::Task<> _testPage();
     [[nodiscard]] QCoro::Task<> _openDrawer();
@@ -102,6 +104,8 @@ private:
     QStringList m_installed;
     std::optional<QString> m_defaultPrinter;
     QList<BluetoothDevice> m_paired;
+    PrinterChoices m_installedChoices;
+    PrinterChoices m_pairedChoices;
     QString m_ipText;
     QString m_portText = QStringLiteral("9100");
 };

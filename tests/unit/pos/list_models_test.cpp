@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "checkout_model.h"
+#include "clock.h"
 #include "data_fixture.h"
+#include "held_orders.h"
+#include "local_time.h"
 #include "product_tiles.h"
 #include "repo/sales_repo.h"
 #include "sales_history_model.h"
+#include "tables_model.h"
 
 // The sell screen's grid keeps the tiles that stay and says exactly which
 // rows went, came or changed; Qt's model tester checks every signal's range.
@@ -159,4 +163,60 @@ TEST_F(CartLinesTest, AChangeRedrawsOnlyTheRowsItTouches)
     ASSERT_EQ(inserted.count(), 1);
     EXPECT_EQ(inserted.first()[1].toInt(), 1);
     EXPECT_EQ(reset.count(), 0) << "the view is never reset: the line with the keyboard keeps it";
+}
+
+// The held bills' tiles: a bill taken off hold removes its tile alone, and a
+// refresh later on redraws the ages in place; the grid is never reset.
+class OrderTilesTest : public OfflineDataTest
+{
+protected:
+    void TearDown() override
+    {
+        Clock::unpin();
+        OfflineDataTest::TearDown();
+    }
+};
+
+TEST_F(OrderTilesTest, ABillGoneRemovesItsTileAndAgesRedrawInPlace)
+{
+    const QDateTime noon = LocalTime::parse("2026-03-03T12:00:00.000");
+    for (int minute = 0; minute < 3; ++minute) {
+        Clock::pin(noon.addSecs(60 * minute));
+        HeldOrderRepo::instance().hold(
+            QString::number(minute + 1), std::nullopt, nlohmann::ordered_json::object(), 100 * (minute + 1));
+    }
+    TablesModel tables;
+    tables.load();
+    OrderTiles &tiles = *tables.orders();
+    QAbstractItemModelTester tester(&tiles, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(tiles.count(), 3);
+    const auto labels = [&tiles] {
+        QStringList shown;
+        for (int row = 0; row < tiles.count(); ++row)
+            shown << tiles.data(tiles.index(row), OrderTiles::LabelRole).toString();
+        return shown;
+    };
+    QSignalSpy removed(&tiles, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&tiles, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&tiles, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&tiles, &QAbstractItemModel::modelReset);
+
+    HeldOrderRepo::instance().release(QStringLiteral("2"));
+    tables.load();
+    EXPECT_EQ(labels(), (QStringList { "1", "3" }));
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.first()[1].toInt(), 1);
+    EXPECT_EQ(removed.first()[2].toInt(), 1);
+    EXPECT_TRUE(changed.isEmpty()) << "the same clock: nothing else to redraw";
+
+    Clock::pin(noon.addSecs(60 * 21));
+    tables.load();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first()[0].toModelIndex().row(), 0);
+    EXPECT_EQ(changed.first()[1].toModelIndex().row(), 1);
+    EXPECT_EQ(tiles.data(tiles.index(0), OrderTiles::AgeRole).toString(), "21 min");
+    EXPECT_EQ(tiles.data(tiles.index(0), OrderTiles::LevelRole).toInt(), OrderTiles::Attention);
+    EXPECT_EQ(tiles.data(tiles.index(1), OrderTiles::LevelRole).toInt(), OrderTiles::Calm);
+    EXPECT_TRUE(inserted.isEmpty());
+    EXPECT_TRUE(reset.isEmpty());
 }
