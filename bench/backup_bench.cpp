@@ -13,17 +13,14 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
+#include "bench_till.h"
 #include "stall_watch.h"
 #include "stored_sales.h"
 #include "timed_runs.h"
 
-#include "app/app_services.h"
 #include "app_config.h"
 #include "db.h"
-#include "desktop_platform.h"
-#include "prefs.h"
 #include "services/backup.h"
 #include "services/backup_archive.h"
 #include "services/doc_store.h"
@@ -32,6 +29,7 @@
 namespace
 {
 
+using timed::median;
 using timed::msSince;
 using timed::report;
 using timed::Steady;
@@ -52,24 +50,14 @@ long peakMegabytes()
     return usage.ru_maxrss / 1024;
 }
 
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    QTemporaryDir home;
-    registerDesktopPlatform();
-    AppServices services(
-        { home.filePath(QStringLiteral("prefs.json")), home.filePath(QStringLiteral("ilvara.db")) });
-    Prefs::instance().open(home.filePath(QStringLiteral("prefs.json")));
+    BenchTill till;
     AppConfig::setServer(QStringLiteral("http://127.0.0.1:9")); // the cloud copy fails at once
-    DocStore::instance().setAppFolder(home.filePath(QStringLiteral("Documents")));
+    DocStore::instance().setAppFolder(till.path(QStringLiteral("Documents")));
     bench_data::storeSales(kStoredSales);
     const qint64 databaseBytes = QFile(Db::instance().path()).size();
     std::printf("database: %d sales, %.1f MB\n", kStoredSales, double(databaseBytes) / 1e6);
@@ -80,7 +68,7 @@ int main(int argc, char *argv[])
     QString archive;
     for (int round = 0; round < kRounds; ++round) {
         auto start = Steady::now();
-        const QString copy = home.filePath(QStringLiteral("floor.db"));
+        const QString copy = till.path(QStringLiteral("floor.db"));
         QFile::remove(copy);
         Db::instance().handle().copyTo(copy);
         const QByteArray zipped = BackupArchive::build({ { QStringLiteral("ilvara.db"), bytesOf(copy) } });
@@ -100,7 +88,7 @@ int main(int argc, char *argv[])
         backupStalls.push_back(watch->longest());
 
         start = Steady::now();
-        const QString unpacked = home.filePath(QStringLiteral("floor-unpacked.db"));
+        const QString unpacked = till.path(QStringLiteral("floor-unpacked.db"));
         BackupArchive::unpack(zipped, unpacked, qint64(1) << 40);
         {
             auto connection = sql::Connection::open(unpacked, false);

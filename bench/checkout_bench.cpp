@@ -11,19 +11,14 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 
+#include "bench_till.h"
 #include "stored_sales.h"
 #include "timed_runs.h"
 
-#include "app/app_services.h"
-#include "app/startup.h"
 #include "cart.h"
 #include "db.h"
-#include "desktop_platform.h"
-#include "prefs.h"
 #include "repo/sales_repo.h"
 
 namespace
@@ -56,11 +51,7 @@ void fill(Cart &cart)
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    QTemporaryDir home;
-    registerDesktopPlatform();
-    AppServices services(
-        { home.filePath(QStringLiteral("prefs.json")), home.filePath(QStringLiteral("ilvara.db")) });
-    Prefs::instance().open(services.paths().preferences);
+    BenchTill till;
     bench_data::storeSales(kStoredSales);
 
     Cart cart;
@@ -73,13 +64,11 @@ int main(int argc, char *argv[])
         bare.push_back(msSince(start));
     }
 
-    QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlApplicationEngine engine;
-    Startup::prepareEngine(engine);
     engine.rootContext()->setContextProperty(QStringLiteral("benchCart"), &cart);
     // Without the slide between screens: the frame drawn first is then the
     // completed screen in place, not the start of an animation.
-    engine.loadData(R"(
+    auto *window = BenchTill::showWindow(engine, R"(
         import QtQuick
         import QtQuick.Controls
         import Ilvara
@@ -95,7 +84,6 @@ int main(int argc, char *argv[])
             Component { id: checkoutScreen; CheckoutPage {} }
         }
     )");
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
         return 1;
     auto *stack = window->findChild<QQuickItem *>(QStringLiteral("stack"));

@@ -20,6 +20,7 @@
 #include "db.h"
 #include "repo/catalog_repo.h"
 #include "repo/sales_repo.h"
+#include "timed_runs.h"
 
 #include "app/app_services.h"
 #include "desktop_platform.h"
@@ -162,11 +163,7 @@ void bareReplace(Bare &bare, const std::vector<Product> &products)
     sqlite3_finalize(ins);
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using timed::median;
 
 struct Spread {
     double p50, p95, max;

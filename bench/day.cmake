@@ -1,5 +1,5 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
-add_executable(day_bench day_bench.cpp stall_watch.h stored_sales.h)
+add_executable(day_bench day_bench.cpp bench_till.h stall_watch.h stored_sales.h)
 target_link_libraries(day_bench PRIVATE app Qt6::Quick Qt6::QuickControls2 Qt6::Test)
 target_compile_definitions(day_bench PRIVATE DEMO_SERVER="$<TARGET_FILE:ilvara-demo-server>")
 add_dependencies(day_bench ilvara-demo-server)

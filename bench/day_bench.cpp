@@ -21,29 +21,24 @@
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include "bench_till.h"
 #include "stall_watch.h"
 #include "stored_sales.h"
 #include "timed_runs.h"
 
 #include "../tests/support/sample_sales.h"
-#include "app/app_services.h"
-#include "app/startup.h"
 #include "app_config.h"
-#include "db.h"
-#include "desktop_platform.h"
 #include "business_model.h"
+#include "db.h"
 #include "i18n.h"
 #include "notifier.h"
 #include "pos_model.h"
-#include "sales_history_model.h"
-#include "prefs.h"
 #include "repo/catalog_repo.h"
 #include "repo/sales_repo.h"
+#include "sales_history_model.h"
 #include "services/backup.h"
 #include "session.h"
 #include "sqlite/connection.h"
@@ -66,7 +61,10 @@ QString nameOf(int product)
 {
     static const char *words[]
         = { "soap", "tea", "rice", "dhal", "milk", "biscuit", "sugar", "flour", "oil", "salt" };
-    return QStringLiteral("%1 %2 %3g").arg(QLatin1String(words[product % 10])).arg(product).arg(50 * (product % 9 + 1));
+    return QStringLiteral("%1 %2 %3g")
+        .arg(QLatin1String(words[product % 10]))
+        .arg(product)
+        .arg(50 * (product % 9 + 1));
 }
 
 QString barcodeOf(int product)
@@ -98,8 +96,9 @@ void addServerProducts(const QString &data)
     auto db = sql::Connection::open(QDir(data).filePath(QStringLiteral("demo-server.db")), false);
     db->executeScript(QStringLiteral("BEGIN;"));
     for (int product = 1; product <= kProducts; ++product)
-        db->execute(QStringLiteral("INSERT INTO products (id, name, sku, barcode, category_id, price_cents, stock) "
-                                   "VALUES (?, ?, ?, ?, NULL, ?, 50)"),
+        db->execute(
+            QStringLiteral("INSERT INTO products (id, name, sku, barcode, category_id, price_cents, stock) "
+                           "VALUES (?, ?, ?, ?, NULL, ?, 50)"),
             { 100000 + product, nameOf(product), QStringLiteral("DAY-%1").arg(product), barcodeOf(product),
                 100 + product });
     db->executeScript(QStringLiteral("COMMIT;"));
@@ -213,16 +212,19 @@ PhaseFigures measure(std::string name, const std::function<bool()> &work)
 
 void print(const std::vector<PhaseFigures> &phases)
 {
-    std::printf("%-32s %8s %9s %8s %8s %10s %6s\n", "phase", "seconds", "longest", "p99", ">50 ms", "save max", "sales");
+    std::printf("%-32s %8s %9s %8s %8s %10s %6s\n", "phase", "seconds", "longest", "p99", ">50 ms",
+        "save max", "sales");
     for (const PhaseFigures &phase : phases) {
         std::vector<double> gaps = phase.gaps;
         std::sort(gaps.begin(), gaps.end());
         const double longest = gaps.empty() ? 0 : gaps.back();
         const double p99 = gaps.empty() ? 0 : gaps[size_t(0.99 * double(gaps.size() - 1))];
         const auto over = std::count_if(gaps.begin(), gaps.end(), [](double gap) { return gap > 50; });
-        const double save = phase.saves.empty() ? 0 : *std::max_element(phase.saves.begin(), phase.saves.end());
-        std::printf("%-32s %8.1f %6.0f ms %5.0f ms %8lld %7.1f ms %6zu%s\n", phase.name.c_str(), phase.seconds, longest, p99,
-            static_cast<long long>(over), save, phase.saves.size(), phase.finished ? "" : "  (did not finish)");
+        const double save
+            = phase.saves.empty() ? 0 : *std::max_element(phase.saves.begin(), phase.saves.end());
+        std::printf("%-32s %8.1f %6.0f ms %5.0f ms %8lld %7.1f ms %6zu%s\n", phase.name.c_str(),
+            phase.seconds, longest, p99, static_cast<long long>(over), save, phase.saves.size(),
+            phase.finished ? "" : "  (did not finish)");
     }
 }
 
@@ -247,8 +249,9 @@ public:
     // The home screen's stack holds `screens` and has stopped moving.
     bool settled(int screens) const
     {
-        return waitUntil([this, screens] { return depth() == screens && !homeStack()->property("busy").toBool(); },
-            20, "the screens to settle");
+        return waitUntil(
+            [this, screens] { return depth() == screens && !homeStack()->property("busy").toBool(); }, 20,
+            "the screens to settle");
     }
     void type(const QString &text)
     {
@@ -343,7 +346,8 @@ public:
             return false;
         auto *history = m_window->findChild<SalesHistoryModel *>();
         if (!history
-            || !waitUntil([history] { return !history->loading() && history->count() > 0; }, 30, "the history"))
+            || !waitUntil(
+                [history] { return !history->loading() && history->count() > 0; }, 30, "the history"))
             return false;
         settle();
         key(Qt::Key_Escape);
@@ -364,7 +368,8 @@ public:
         Notifier::instance().dismiss();
         (m_business->*make)();
         const bool saved = waitUntil(
-            [this] { return !m_business->exporting() && !Notifier::instance().message().isEmpty(); }, 120, "the file");
+            [this] { return !m_business->exporting() && !Notifier::instance().message().isEmpty(); }, 120,
+            "the file");
         if (saved && !Notifier::instance().message().startsWith(QLatin1String("Saved to")))
             std::fprintf(stderr, "The file was not made: %s\n", qPrintable(Notifier::instance().message()));
         return saved;
@@ -390,13 +395,9 @@ private:
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    QTemporaryDir home;
-    registerDesktopPlatform();
-    AppServices services(
-        { home.filePath(QStringLiteral("prefs.json")), home.filePath(QStringLiteral("ilvara.db")) });
-    Prefs::instance().open(services.paths().preferences);
+    BenchTill bench;
 
-    const QString data = home.filePath(QStringLiteral("server"));
+    const QString data = bench.path(QStringLiteral("server"));
     QProcess server;
     startServer(server, data); // its first start writes the demo shop
     stopServer(server);
@@ -406,18 +407,16 @@ int main(int argc, char *argv[])
     bench_data::storeSales(kOlderSales);
     storeTodaysSales(kTodaysSales);
     std::printf("A day at the till: %d products on the server, %lld sales stored on the till\n", kProducts,
-        static_cast<long long>(Db::instance().handle().scalar(QStringLiteral("SELECT count(*) FROM sales")).toLongLong()));
+        static_cast<long long>(
+            Db::instance().handle().scalar(QStringLiteral("SELECT count(*) FROM sales")).toLongLong()));
 
-    QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlApplicationEngine engine;
-    Startup::prepareEngine(engine);
-    engine.loadData(R"(
+    auto *window = BenchTill::showWindow(engine, R"(
         import QtQuick
         import QtQuick.Controls
         import Ilvara
         ApplicationWindow { width: 1366; height: 800; visible: true; Gate { anchors.fill: parent } }
     )");
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
         return 1;
     window->requestActivate();
@@ -446,10 +445,14 @@ int main(int argc, char *argv[])
     }));
     phases.push_back(measure("the history", [&] { return till.openHistory(); }));
     phases.push_back(measure("the Business tab", [&] { return till.openBusiness(); }));
-    phases.push_back(measure(count("# sales to Excel", kTodaysSales + kSales), [&] { return till.export_(&BusinessModel::salesExcel); }));
-    phases.push_back(measure(count("# sales to CSV", kTodaysSales + kSales), [&] { return till.export_(&BusinessModel::salesCsv); }));
-    phases.push_back(measure(count("# products' stock to CSV", kProducts), [&] { return till.export_(&BusinessModel::stockCsv); }));
-    phases.push_back(measure(count("# sales' day-end PDF", kTodaysSales + kSales), [&] { return till.export_(&BusinessModel::dayEndPdf); }));
+    phases.push_back(measure(count("# sales to Excel", kTodaysSales + kSales),
+        [&] { return till.export_(&BusinessModel::salesExcel); }));
+    phases.push_back(measure(count("# sales to CSV", kTodaysSales + kSales),
+        [&] { return till.export_(&BusinessModel::salesCsv); }));
+    phases.push_back(measure(count("# products' stock to CSV", kProducts),
+        [&] { return till.export_(&BusinessModel::stockCsv); }));
+    phases.push_back(measure(count("# sales' day-end PDF", kTodaysSales + kSales),
+        [&] { return till.export_(&BusinessModel::dayEndPdf); }));
     QString archive;
     phases.push_back(measure("an automatic backup", [&] {
         const BackupOutcome outcome = syncWait(Backup::instance().run(true));

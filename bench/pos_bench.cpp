@@ -9,16 +9,11 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 
+#include "bench_till.h"
 #include "timed_runs.h"
 
-#include "app/app_services.h"
-#include "app/startup.h"
-#include "desktop_platform.h"
-#include "prefs.h"
 #include "repo/catalog_repo.h"
 
 namespace
@@ -55,26 +50,19 @@ std::vector<Product> catalogue(int count)
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    QTemporaryDir home;
-    registerDesktopPlatform();
-    AppServices services(
-        { home.filePath(QStringLiteral("prefs.json")), home.filePath(QStringLiteral("ilvara.db")) });
-    Prefs::instance().open(services.paths().preferences);
+    BenchTill till;
     const std::vector<Product> products = catalogue(50000);
     for (size_t at = 0; at < products.size(); at += 1000)
         CatalogRepo::instance().replaceSlice(
             std::span(products).subspan(at, std::min<size_t>(1000, products.size() - at)));
 
-    QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlApplicationEngine engine;
-    Startup::prepareEngine(engine);
-    engine.loadData(R"(
+    auto *window = BenchTill::showWindow(engine, R"(
         import QtQuick
         import QtQuick.Controls
         import Ilvara
         ApplicationWindow { width: 1366; height: 800; visible: true; PosPage { anchors.fill: parent } }
     )");
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
         return 1;
     window->grabWindow();

@@ -1,7 +1,7 @@
 #pragma once
 
-// Timing for the harnesses that time screens by hand: milliseconds since a
-// start, and one line of median, 95th percentile and worst case.
+// Timing for the harnesses that time by hand: milliseconds since a start, the
+// median, and one line of median, 95th percentile and worst case.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +15,12 @@ using Steady = std::chrono::steady_clock;
 inline double msSince(Steady::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+}
+
+inline double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 inline void report(const char *what, std::vector<double> times)

@@ -198,6 +198,9 @@ void addSearch(sql::Connection &connection)
     connection.executeScript(kSearch);
     if (fresh)
         connection.execute(QStringLiteral("INSERT INTO products_fts (products_fts) VALUES ('rebuild')"));
+    // A download cut off (the till closed, the power gone) may have left
+    // merging paused.
+    Db::resumeSearchMerges(connection);
     tx.commit();
 }
 
@@ -302,6 +305,15 @@ sql::Connection &Db::handle()
     m_connection = std::move(connection);
     ++m_openings;
     return *m_connection;
+}
+
+void Db::resumeSearchMerges(sql::Connection &connection)
+{
+    // SQLite's own defaults.
+    connection.execute(
+        QStringLiteral("INSERT INTO products_fts (products_fts, rank) VALUES ('automerge', 4)"));
+    connection.execute(
+        QStringLiteral("INSERT INTO products_fts (products_fts, rank) VALUES ('crisismerge', 16)"));
 }
 
 bool Db::hasSearchIndex()

@@ -36,6 +36,9 @@ public:
     // Whether the SQLite linked in has FTS5 with the trigram tokenizer, which
     // the catalogue search needs (checked at start, before any file is opened).
     static bool hasSearchIndex();
+    // The search index merges its segments as SQLite usually does (a
+    // catalogue download pauses that while it writes).
+    static void resumeSearchMerges(sql::Connection &connection);
 
     // The schema: for each version, its statements in the order they run.
     static const std::vector<std::pair<int, QStringList>> &schema();

@@ -500,14 +500,25 @@ QCoro::Task<> Sync::_pullCatalogue()
             std::move(products));
         // Written in short slices on this thread, with the event loop running
         // between them: a sale rung up meanwhile is saved between two slices
-        // and never waits on a long write lock.
+        // and never waits on a long write lock. The search index adds each
+        // slice as it comes and is merged in small steps afterwards.
         const std::span<const Product> all(*list);
-        for (size_t from = 0; from < all.size(); from += kCatalogueSlice) {
-            const size_t count = std::min(kCatalogueSlice, all.size() - from);
-            CatalogRepo::instance().replaceSlice(all.subspan(from, count));
-            _setCatalogueProgress(int(from + count));
+        CatalogRepo &catalogue = CatalogRepo::instance();
+        catalogue.pauseSearchMerges();
+        const auto merging = qScopeGuard([&catalogue] {
+            try {
+                catalogue.resumeSearchMerges();
+            } catch (const sql::Error &) {
+                // The database reopened next puts them back.
+            }
+        });
+        for (size_t from = 0; from < all.size();) {
+            from += catalogue.replaceFor(all.subspan(from), kCatalogueSliceBudget);
+            _setCatalogueProgress(int(from));
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         }
+        while (catalogue.mergeSearchStep())
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         // Thousands of records are freed on a worker, not here.
         (void)QtConcurrent::run([](std::shared_ptr<const std::vector<Product>>) {}, std::move(list));
     }

@@ -41,8 +41,9 @@ public:
     static constexpr std::chrono::milliseconds kLongestRetry { 300000 };
     // Failed requests in a pass before any answer that mark it as an outage.
     static constexpr int kFailuresBeforeOutage = 10;
-    // Products written per transaction during a catalogue download.
-    static constexpr size_t kCatalogueSlice = 500;
+    // The time one transaction of a catalogue download may take to write
+    // its products, before its commit.
+    static constexpr std::chrono::milliseconds kCatalogueSliceBudget { 8 };
 
     // Made once, by AppServices; instance() is that object.
     ~Sync() override;

@@ -34,7 +34,7 @@ public:
                           const QList<QPair<QString, QString>> &summary);
     // The same, laid out and written on a worker thread.
     QCoro::Task<SavedFile> tableReportOnWorker(QStringList headers, QList<QStringList> rows, QString subtitle,
-                                               QList<QPair<QString, QString>> summary);
+        QList<QPair<QString, QString>> summary);
 
     static QString _fileStamp(const QDateTime &time = QDateTime::currentDateTime());
 

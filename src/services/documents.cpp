@@ -54,19 +54,20 @@ SavedFile Docs::receiptPdf(const Receipt &receipt)
 SavedFile Docs::tableReport(const QStringList &headers, const QList<QStringList> &rows, const QString &subtitle,
                             const QList<QPair<QString, QString>> &summary)
 {
-    const ReportPdf report{ShopProfile::load().name, kDayEnd, subtitle, headers, rows, summary};
+    const ReportPdf report { ShopProfile::load().name, kDayEnd, subtitle, headers, rows, summary };
     return DocStore::instance().save(report.render(), _reportFileName(), kReport, _reportTitle(subtitle));
 }
 
-QCoro::Task<SavedFile> Docs::tableReportOnWorker(QStringList headers, QList<QStringList> rows, QString subtitle,
-                                                 QList<QPair<QString, QString>> summary)
+QCoro::Task<SavedFile> Docs::tableReportOnWorker(
+    QStringList headers, QList<QStringList> rows, QString subtitle, QList<QPair<QString, QString>> summary)
 {
-    ReportPdf report{ShopProfile::load().name, kDayEnd, subtitle, std::move(headers), std::move(rows),
-                     std::move(summary)};
+    ReportPdf report { ShopProfile::load().name, kDayEnd, subtitle, std::move(headers), std::move(rows),
+        std::move(summary) };
     // (Tasks made before their co_await: GCC 12 destroys temporaries built inside one twice.)
     auto rendering = onWorker([report = std::move(report)] { return report.render(); });
     const QByteArray bytes = co_await rendering;
-    auto saving = DocStore::instance().saveOnWorker(bytes, _reportFileName(), kReport, _reportTitle(subtitle));
+    auto saving
+        = DocStore::instance().saveOnWorker(bytes, _reportFileName(), kReport, _reportTitle(subtitle));
     co_return co_await saving;
 }
 

@@ -201,7 +201,8 @@ SalesTable Exports::salesRows(const QDateTime &from, const QDateTime &to)
 QCoro::Task<SalesTable> Exports::salesRowsOnWorker(QDateTime from, QDateTime to)
 {
     // Read here, on the window's connection; laid out as rows on a worker.
-    auto laying = onWorker([stored = SalesRepo::instance().rowsBetween(from, to)] { return _salesTable(stored); });
+    auto laying
+        = onWorker([stored = SalesRepo::instance().rowsBetween(from, to)] { return _salesTable(stored); });
     SalesTable table = co_await laying;
     table.summary = _salesSummary(from, to);
     co_return table;
@@ -283,11 +284,10 @@ QCoro::Task<SavedFile> Exports::salesExcelOnWorker(QDateTime from, QDateTime to)
 SalesTable Exports::stockRows()
 {
     SalesTable table;
-    table.headers = {QStringLiteral("SKU"),  QStringLiteral("Barcode"), QStringLiteral("Product"),
-                     QStringLiteral("Price"), QStringLiteral("Cost"),   QStringLiteral("On hand"),
-                     QStringLiteral("Unit")};
+    table.headers = { QStringLiteral("SKU"), QStringLiteral("Barcode"), QStringLiteral("Product"),
+        QStringLiteral("Price"), QStringLiteral("Cost"), QStringLiteral("On hand"), QStringLiteral("Unit") };
     for (const Product &p : CatalogRepo::instance().products(std::nullopt, QString(), 100000)) {
-        table.rows.append(QVariantList{
+        table.rows.append(QVariantList {
             p.sku.value_or(QString()),
             p.barcode.value_or(QString()),
             p.name,
@@ -303,10 +303,11 @@ SalesTable Exports::stockRows()
 SalesTable Exports::duesRows()
 {
     SalesTable table;
-    table.headers = {QStringLiteral("Customer"), QStringLiteral("Phone"), QStringLiteral("Outstanding"),
-                     QStringLiteral("Store credit")};
+    table.headers = { QStringLiteral("Customer"), QStringLiteral("Phone"), QStringLiteral("Outstanding"),
+        QStringLiteral("Store credit") };
     for (const Customer &c : CustomerRepo::instance().withDues(100000))
-        table.rows.append(QVariantList{c.name, c.phone.value_or(QString()), units(c.dueCents), units(c.creditCents)});
+        table.rows.append(
+            QVariantList { c.name, c.phone.value_or(QString()), units(c.dueCents), units(c.creditCents) });
     return table;
 }
 
@@ -337,7 +338,8 @@ QCoro::Task<SavedFile> Exports::duesCsvOnWorker()
 QCoro::Task<SavedFile> Exports::_csvOnWorker(SalesTable table, QString title)
 {
     // (Tasks made before their co_await: GCC 12 destroys temporaries built inside one twice.)
-    auto saving = saveWhenMade(onWorker([table] { return csvBytes(table.headers, table.rows); }), title, kCsvFile);
+    auto saving
+        = saveWhenMade(onWorker([table] { return csvBytes(table.headers, table.rows); }), title, kCsvFile);
     co_return co_await saving;
 }
 

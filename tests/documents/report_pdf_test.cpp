@@ -1,10 +1,10 @@
 #include <QRegularExpression>
 
 #include "app_config.h"
-#include "services/docs.h"
 #include "pdf_reading.h"
 #include "prefs.h"
 #include "repo/document_repo.h"
+#include "services/docs.h"
 #include "sync_wait.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "catalog_repo.h"
 
+#include <QElapsedTimer>
+
 #include "db.h"
 #include "local_time.h"
 #include "service_slot.h"
@@ -128,6 +130,51 @@ void CatalogRepo::replaceSlice(std::span<const Product> products)
         batch.insert(QStringLiteral("products"), product.toRow(now), sql::OnConflict::Replace);
     db.apply(batch);
     tx.commit();
+}
+
+size_t CatalogRepo::replaceFor(std::span<const Product> products, std::chrono::microseconds budget)
+{
+    if (products.empty())
+        return 0;
+    QElapsedTimer spent;
+    spent.start();
+    sql::Connection &db = Db::instance().handle();
+    sql::Transaction tx(db);
+    const QString now = LocalTime::nowIso();
+    size_t written = 0;
+    do {
+        sql::Batch one;
+        one.insert(QStringLiteral("products"), products[written].toRow(now), sql::OnConflict::Replace);
+        db.apply(one);
+        ++written;
+    } while (written < products.size() && std::chrono::nanoseconds(spent.nsecsElapsed()) < budget);
+    tx.commit();
+    return written;
+}
+
+void CatalogRepo::pauseSearchMerges()
+{
+    // No merging as slices arrive, and no forced merge however many small
+    // segments pile up (SQLite's defaults are 4 and 16).
+    sql::Connection &db = Db::instance().handle();
+    db.execute(QStringLiteral("INSERT INTO products_fts (products_fts, rank) VALUES ('automerge', 0)"));
+    db.execute(QStringLiteral("INSERT INTO products_fts (products_fts, rank) VALUES ('crisismerge', 1000)"));
+}
+
+bool CatalogRepo::mergeSearchStep()
+{
+    sql::Connection &db = Db::instance().handle();
+    const int64_t before = db.totalChanges();
+    // Up to 64 pages of merged index; a negative count merges any two
+    // segments, so the index ends as few as it can be.
+    db.execute(QStringLiteral("INSERT INTO products_fts (products_fts, rank) VALUES ('merge', -64)"));
+    // SQLite's own test: fewer than two changes means there was nothing to merge.
+    return db.totalChanges() - before >= 2;
+}
+
+void CatalogRepo::resumeSearchMerges()
+{
+    Db::resumeSearchMerges(Db::instance().handle());
 }
 
 void CatalogRepo::replaceCategories(const std::vector<Category> &categories)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -32,5 +34,17 @@ public:
     // slices (`replaceSlice`), so no sale ever waits long for the write lock.
     void replaceProducts(const std::vector<Product> &products) { replaceSlice(products); }
     void replaceSlice(std::span<const Product> products);
+    // Writes products from the front of `products` in one transaction until
+    // `budget` is used (one at least); how many it wrote. A download calls it
+    // again for the rest with the event loop running between, so a sale
+    // never waits on more than one short write.
+    size_t replaceFor(std::span<const Product> products, std::chrono::microseconds budget);
+    // While a download writes slice after slice, the search index only adds
+    // each slice and merges nothing; afterwards mergeSearchStep merges a few
+    // pages at a time (false once nothing is left) and resumeSearchMerges
+    // puts the usual merging back.
+    void pauseSearchMerges();
+    bool mergeSearchStep();
+    void resumeSearchMerges();
     void replaceCategories(const std::vector<Category> &categories);
 };

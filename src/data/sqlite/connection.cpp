@@ -220,6 +220,11 @@ void Connection::setBusyTimeout(int milliseconds)
     sqlite3_busy_timeout(m_db, milliseconds);
 }
 
+int64_t Connection::totalChanges() const
+{
+    return sqlite3_total_changes64(m_db);
+}
+
 int64_t Connection::lastInsertId() const
 {
     return sqlite3_last_insert_rowid(m_db);

@@ -90,6 +90,8 @@ public:
     int userVersion();
     void setUserVersion(int version);
     int64_t lastInsertId() const;
+    // Rows changed by every statement since the connection opened.
+    int64_t totalChanges() const;
     // How long a statement waits for another connection's lock before failing.
     void setBusyTimeout(int milliseconds);
 

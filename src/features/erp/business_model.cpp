@@ -233,7 +233,8 @@ QCoro::Task<SavedFile> BusinessModel::_dayEndFile()
     const auto [from, to] = _todayRange();
     auto reading = Exports::instance().salesRowsOnWorker(from, to);
     const SalesTable table = co_await reading;
-    auto making = Docs::instance().tableReportOnWorker(table.headers, table.textRows(), _day(), table.summary);
+    auto making
+        = Docs::instance().tableReportOnWorker(table.headers, table.textRows(), _day(), table.summary);
     co_return co_await making;
 }
 

@@ -315,3 +315,52 @@ TEST_F(CatalogSearchTest, ACodeFindsTheLowestIdWhoseBarcodeOrSkuItIs)
             << code.toStdString();
     }
 }
+
+// A download writes in short slices with the index's merging paused, then
+// merges in steps: the answers stay the plain scan's throughout, the index
+// ends whole, and merging is back as usual afterwards, also after a download
+// cut off before it could put it back.
+TEST_F(CatalogSearchTest, SlicesWrittenWithMergingPausedThenMergedInSteps)
+{
+    const auto setting = [this](const char *name) {
+        return db().scalar(QStringLiteral("SELECT v FROM products_fts_config WHERE k = ?"), { name }).toInt();
+    };
+    const auto segments = [this] {
+        return db().scalar(QStringLiteral("SELECT count(DISTINCT segid) FROM products_fts_idx")).toInt();
+    };
+    Catalogue random(20261216);
+    std::vector<Product> known = random.products(1, 3000);
+    CatalogRepo &catalogue = CatalogRepo::instance();
+
+    catalogue.pauseSearchMerges();
+    EXPECT_EQ(setting("automerge"), 0);
+    // A budget already spent writes one product; a few milliseconds, more.
+    EXPECT_EQ(catalogue.replaceFor(std::span(known).subspan(0, 10), std::chrono::microseconds(0)), 1u);
+    size_t written = 1;
+    int slices = 1;
+    while (written < known.size()) {
+        written += catalogue.replaceFor(std::span(known).subspan(written), std::chrono::microseconds(500));
+        ++slices;
+    }
+    EXPECT_GT(slices, 10);
+    EXPECT_EQ(catalogue.productCount(), int64_t(known.size()));
+    EXPECT_NO_THROW(checkIndex());
+    EXPECT_GT(compareQueries(random, known, 60), 30);
+
+    const int before = segments();
+    int steps = 0;
+    while (catalogue.mergeSearchStep())
+        ++steps;
+    EXPECT_GT(before, 100) << "a segment a slice while merging was paused";
+    EXPECT_GE(steps, 1);
+    EXPECT_EQ(segments(), 1);
+    EXPECT_NO_THROW(checkIndex());
+    EXPECT_GT(compareQueries(random, known, 60), 30);
+
+    catalogue.resumeSearchMerges();
+    EXPECT_EQ(setting("automerge"), 4);
+    EXPECT_EQ(setting("crisismerge"), 16);
+    catalogue.pauseSearchMerges();
+    Db::instance().close();
+    EXPECT_EQ(setting("automerge"), 4) << "put back when the file is opened again";
+}
