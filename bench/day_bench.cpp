@@ -104,28 +104,6 @@ void addServerProducts(const QString &data)
     db->executeScript(QStringLiteral("COMMIT;"));
 }
 
-// `count` synced sales spread over today until now.
-void storeTodaysSales(int count)
-{
-    Db::instance().handle().executeScript(QStringLiteral(R"(
-BEGIN;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
-INSERT INTO sales (offline_uuid, invoice_no, subtotal_cents, total_cents, paid_cents, method, cashier,
-                   created_at, synced_at)
-SELECT printf('today-%06d', i), printf('TDY-%06d', i), 29500, 29500, 30000, 'cash', 'Owner',
-       strftime('%Y-%m-%dT%H:%M:%S.000', 'now', 'localtime', 'start of day',
-                printf('+%d seconds', i * (strftime('%s', 'now', 'localtime') % 86400) / (%1 + 1))),
-       strftime('%Y-%m-%dT%H:%M:%S.000', 'now')
-FROM n;
-INSERT INTO sale_items (sale_local_id, product_id, name, qty, price_cents, total_cents)
-SELECT local_id, 1, 'Ceylon Tea 400 g', 2, 11500, 23000 FROM sales WHERE offline_uuid LIKE 'today-%';
-INSERT INTO sale_items (sale_local_id, product_id, name, qty, price_cents, total_cents)
-SELECT local_id, 2, 'Bun', 1, 6500, 6500 FROM sales WHERE offline_uuid LIKE 'today-%';
-COMMIT;
-)")
-                                              .arg(count));
-}
-
 // Runs the event loop until `done` holds; false after `seconds`, saying
 // what it waited for.
 bool waitUntil(const std::function<bool()> &done, int seconds = 120, const char *what = nullptr)
@@ -405,7 +383,7 @@ int main(int argc, char *argv[])
     AppConfig::setServer(startServer(server, data));
 
     bench_data::storeSales(kOlderSales);
-    storeTodaysSales(kTodaysSales);
+    bench_data::storeSales(kTodaysSales, bench_data::Spread::OverToday);
     std::printf("A day at the till: %d products on the server, %lld sales stored on the till\n", kProducts,
         static_cast<long long>(
             Db::instance().handle().scalar(QStringLiteral("SELECT count(*) FROM sales")).toLongLong()));
