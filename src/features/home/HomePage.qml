@@ -4,8 +4,7 @@ import QtQuick.Layouts
 import Ilvara
 
 // The signed-in home: the sync strip over the chosen tab, the tabs at the
-// bottom. Each tab's screen is made when first shown and then stays alive,
-// so each keeps its state.
+// bottom. Every tab screen stays alive, so each keeps its state.
 Page {
     id: page
     objectName: "homePage"
@@ -52,10 +51,10 @@ Page {
                 Layout.fillHeight: true
                 currentIndex: home.screenIndex
 
-                TabScreen {
+                Loader {
                     id: sellScreen
                     objectName: "screen_sell"
-                    offered: home.offersSell
+                    active: home.offersSell
                     sourceComponent: PosPage {}
                 }
                 // The sell screen opens checkout, the tables and the history over the home screen.
@@ -65,10 +64,10 @@ Page {
                     value: stack
                     when: sellScreen.status === Loader.Ready
                 }
-                TabScreen {
+                Loader {
                     id: businessScreen
                     objectName: "screen_business"
-                    offered: home.offersBusiness
+                    active: home.offersBusiness
                     sourceComponent: ErpPage {}
                 }
                 // The business tab opens the full system over the home screen.
@@ -78,14 +77,14 @@ Page {
                     value: stack
                     when: businessScreen.status === Loader.Ready
                 }
-                TabScreen {
+                Loader {
                     objectName: "screen_people"
-                    offered: home.offersPeople
+                    active: home.offersPeople
                     sourceComponent: CemPage {}
                 }
-                TabScreen {
+                Loader {
                     objectName: "screen_files"
-                    offered: home.offersFiles
+                    active: home.offersFiles
                     sourceComponent: FilesPage {}
                 }
             }
