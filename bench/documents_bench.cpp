@@ -19,6 +19,7 @@
 #include "services/exports.h"
 #include "services/receipt_pdf.h"
 #include "services/report_pdf.h"
+#include "sync_wait.h"
 
 #include "app/app_services.h"
 #include "desktop_platform.h"
@@ -97,7 +98,7 @@ BENCHMARK(BM_DayEndReport1000RowsSaved)->Unit(benchmark::kMillisecond)->Iteratio
 
 void BM_SalesXlsx10000(benchmark::State &state)
 {
-    const SalesTable table = Exports::instance().salesRows(kDay, kDay.addDays(1));
+    const SalesTable table = syncWait(Exports::instance().salesRowsOnWorker(kDay, kDay.addDays(1)));
     if (table.rows.size() < 10000)
         state.SkipWithError("the 10,000 sales are not there");
     for (auto _ : state)
@@ -108,7 +109,7 @@ BENCHMARK(BM_SalesXlsx10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 void BM_SalesExcel10000Saved(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(Exports::instance().salesExcel(kDay, kDay.addDays(1)));
+        benchmark::DoNotOptimize(syncWait(Exports::instance().salesExcelOnWorker(kDay, kDay.addDays(1))));
 }
 BENCHMARK(BM_SalesExcel10000Saved)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -1,14 +1,18 @@
 #include "exports.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
+#include <QCoroTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <xlsxwriter.h>
 
 #include "app_config.h"
+#include "db.h"
 #include "doc_store.h"
 #include "i18n.h"
 #include "local_time.h"
@@ -23,6 +27,8 @@
 namespace {
 
 const QString kReport = QStringLiteral("report");
+// Rows read from the database between two turns of the event loop.
+constexpr int64_t kReadPage = 500;
 const QString kStockTitle = QStringLiteral("Stock on hand");
 const QString kDuesTitle = QStringLiteral("Customer dues");
 
@@ -191,21 +197,39 @@ QString Exports::_salesTitle(const QDateTime &from, const QDateTime &to)
     return QStringLiteral("Sales ") + from.toString(day) + QStringLiteral(" to ") + to.toString(day);
 }
 
-SalesTable Exports::salesRows(const QDateTime &from, const QDateTime &to)
-{
-    SalesTable table = _salesTable(SalesRepo::instance().rowsBetween(from, to));
-    table.summary = _salesSummary(from, to);
-    return table;
-}
-
 QCoro::Task<SalesTable> Exports::salesRowsOnWorker(QDateTime from, QDateTime to)
 {
-    // Read here, on the window's connection; laid out as rows on a worker.
-    auto laying
-        = onWorker([stored = SalesRepo::instance().rowsBetween(from, to)] { return _salesTable(stored); });
+    // Read here, on the window's connection, a page at a time; laid out as
+    // rows on a worker.
+    auto reading = _readSales(from, to);
+    std::vector<sql::Row> stored = co_await reading;
+    auto laying = onWorker([stored = std::move(stored)] { return _salesTable(stored); });
     SalesTable table = co_await laying;
     table.summary = _salesSummary(from, to);
     co_return table;
+}
+
+void Exports::_checkStillOpen(int opening)
+{
+    // A restore closes the file and opens another under the same name.
+    const Db &db = Db::instance();
+    if (!db.isOpen() || db.openings() != opening)
+        throw UserError(
+            t(QStringLiteral("The database was closed while the file was being made. Make it again.")));
+}
+
+QCoro::Task<std::vector<sql::Row>> Exports::_readSales(QDateTime from, QDateTime to)
+{
+    const int opening = Db::instance().openings();
+    std::vector<sql::Row> stored = SalesRepo::instance().rowsBetween(from, to, nullptr, kReadPage);
+    for (size_t read = stored.size(); read == size_t(kReadPage);) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        _checkStillOpen(opening);
+        std::vector<sql::Row> page = SalesRepo::instance().rowsBetween(from, to, &stored.back(), kReadPage);
+        read = page.size();
+        std::move(page.begin(), page.end(), std::back_inserter(stored));
+    }
+    co_return stored;
 }
 
 SalesTable Exports::_salesTable(const std::vector<sql::Row> &stored)
@@ -250,18 +274,6 @@ QList<QPair<QString, QString>> Exports::_salesSummary(const QDateTime &from, con
     };
 }
 
-SavedFile Exports::salesCsv(const QDateTime &from, const QDateTime &to)
-{
-    const SalesTable table = salesRows(from, to);
-    return csv(table.headers, table.rows, _salesTitle(from, to));
-}
-
-SavedFile Exports::salesExcel(const QDateTime &from, const QDateTime &to)
-{
-    const SalesTable table = salesRows(from, to);
-    return excel(table.headers, table.rows, table.summary, _salesTitle(from, to));
-}
-
 QCoro::Task<SavedFile> Exports::salesCsvOnWorker(QDateTime from, QDateTime to)
 {
     auto reading = salesRowsOnWorker(from, to);
@@ -281,26 +293,50 @@ QCoro::Task<SavedFile> Exports::salesExcelOnWorker(QDateTime from, QDateTime to)
     co_return co_await saving;
 }
 
-SalesTable Exports::stockRows()
+SalesTable Exports::_stockTable(const std::vector<Product> &products)
 {
+    // By name as SQLite's binary order has it (the bytes of UTF-8), equal names by id.
+    std::vector<std::pair<QByteArray, const Product *>> order;
+    order.reserve(products.size());
+    for (const Product &p : products)
+        order.emplace_back(p.name.toUtf8(), &p);
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first < b.first : a.second->id < b.second->id;
+    });
+
     SalesTable table;
     table.headers = { QStringLiteral("SKU"), QStringLiteral("Barcode"), QStringLiteral("Product"),
         QStringLiteral("Price"), QStringLiteral("Cost"), QStringLiteral("On hand"), QStringLiteral("Unit") };
-    for (const Product &p : CatalogRepo::instance().products(std::nullopt, QString(), 100000)) {
+    table.rows.reserve(qsizetype(order.size()));
+    for (const auto &[name, p] : order) {
         table.rows.append(QVariantList {
-            p.sku.value_or(QString()),
-            p.barcode.value_or(QString()),
-            p.name,
-            units(p.priceCents),
-            units(p.costCents),
-            p.trackStock ? QVariant(p.stock) : QVariant(QString()),
-            p.unit.value_or(QString()),
+            p->sku.value_or(QString()),
+            p->barcode.value_or(QString()),
+            p->name,
+            units(p->priceCents),
+            units(p->costCents),
+            p->trackStock ? QVariant(p->stock) : QVariant(QString()),
+            p->unit.value_or(QString()),
         });
     }
     return table;
 }
 
-SalesTable Exports::duesRows()
+QCoro::Task<std::vector<Product>> Exports::_readStock()
+{
+    const int opening = Db::instance().openings();
+    std::vector<Product> products = CatalogRepo::instance().activeAfter(0, kReadPage);
+    for (size_t read = products.size(); read == size_t(kReadPage);) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        _checkStillOpen(opening);
+        std::vector<Product> page = CatalogRepo::instance().activeAfter(products.back().id, kReadPage);
+        read = page.size();
+        std::move(page.begin(), page.end(), std::back_inserter(products));
+    }
+    co_return products;
+}
+
+SalesTable Exports::_duesTable()
 {
     SalesTable table;
     table.headers = { QStringLiteral("Customer"), QStringLiteral("Phone"), QStringLiteral("Outstanding"),
@@ -311,27 +347,19 @@ SalesTable Exports::duesRows()
     return table;
 }
 
-SavedFile Exports::stockCsv()
-{
-    const SalesTable table = stockRows();
-    return csv(table.headers, table.rows, kStockTitle);
-}
-
-SavedFile Exports::duesCsv()
-{
-    const SalesTable table = duesRows();
-    return csv(table.headers, table.rows, kDuesTitle);
-}
-
 QCoro::Task<SavedFile> Exports::stockCsvOnWorker()
 {
-    auto saving = _csvOnWorker(stockRows(), kStockTitle);
+    auto reading = _readStock();
+    std::vector<Product> products = co_await reading;
+    auto laying = onWorker([products = std::move(products)] { return _stockTable(products); });
+    SalesTable table = co_await laying;
+    auto saving = _csvOnWorker(std::move(table), kStockTitle);
     co_return co_await saving;
 }
 
 QCoro::Task<SavedFile> Exports::duesCsvOnWorker()
 {
-    auto saving = _csvOnWorker(duesRows(), kDuesTitle);
+    auto saving = _csvOnWorker(_duesTable(), kDuesTitle);
     co_return co_await saving;
 }
 

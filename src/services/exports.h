@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <vector>
+
+#include "models/product.h"
 #include "saved_file.h"
 #include "sqlite/row.h"
 
@@ -34,21 +37,14 @@ public:
     ~Exports();
     static Exports &instance();
 
-    // Sales whose time lies between `from` and `to`, both included, oldest first.
-    SalesTable salesRows(const QDateTime &from, const QDateTime &to);
-    // The same table, read here and laid out on a worker thread.
+    // Sales whose time lies between `from` and `to`, both included, oldest
+    // first. The rows are read here a page at a time, with the event loop
+    // running between pages, and laid out on a worker thread.
     QCoro::Task<SalesTable> salesRowsOnWorker(QDateTime from, QDateTime to);
-    SavedFile salesCsv(const QDateTime &from, const QDateTime &to);
-    SavedFile salesExcel(const QDateTime &from, const QDateTime &to);
-    // The same two files with their bytes made and written on a worker
-    // thread: the rows are read here, the rest takes no time of the window's.
+    // The same sales as files, their bytes made and written on a worker.
     QCoro::Task<SavedFile> salesCsvOnWorker(QDateTime from, QDateTime to);
     QCoro::Task<SavedFile> salesExcelOnWorker(QDateTime from, QDateTime to);
-    // Every product, and every customer who owes or holds credit.
-    SalesTable stockRows();
-    SalesTable duesRows();
-    SavedFile stockCsv();
-    SavedFile duesCsv();
+    // Every active product by name, and every customer who owes or holds credit.
     QCoro::Task<SavedFile> stockCsvOnWorker();
     QCoro::Task<SavedFile> duesCsvOnWorker();
 
@@ -71,7 +67,14 @@ public:
     static QString _fileStamp(const QDateTime &time = QDateTime::currentDateTime());
 
 private:
+    // The reads behind the tables, a page at a time; they throw when a
+    // restore swapped the database between two pages.
+    static QCoro::Task<std::vector<sql::Row>> _readSales(QDateTime from, QDateTime to);
+    static QCoro::Task<std::vector<Product>> _readStock();
+    static void _checkStillOpen(int opening);
     static SalesTable _salesTable(const std::vector<sql::Row> &stored);
+    static SalesTable _stockTable(const std::vector<Product> &products);
+    static SalesTable _duesTable();
     static QList<QPair<QString, QString>> _salesSummary(const QDateTime &from, const QDateTime &to);
     // Read here, the file made and written on a worker.
     static QCoro::Task<SavedFile> _csvOnWorker(SalesTable table, QString title);

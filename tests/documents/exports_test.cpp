@@ -124,7 +124,7 @@ protected:
 TEST_F(ExportsTest, SalesRowsFollowTheTableAndItsSummary)
 {
     storeSales();
-    const SalesTable table = Exports::instance().salesRows(day, nextMidnight);
+    const SalesTable table = syncWait(Exports::instance().salesRowsOnWorker(day, nextMidnight));
 
     EXPECT_EQ(table.headers, kSalesHeaders);
     ASSERT_EQ(table.rows.size(), 3);
@@ -156,7 +156,7 @@ TEST_F(ExportsTest, SalesRowsFollowTheTableAndItsSummary)
 TEST_F(ExportsTest, SalesCsvReadsBackWithNamesIntact)
 {
     storeSales();
-    const SavedFile saved = Exports::instance().salesCsv(day, nextMidnight);
+    const SavedFile saved = syncWait(Exports::instance().salesCsvOnWorker(day, nextMidnight));
 
     const QString name = QFileInfo(saved.path).fileName();
     EXPECT_TRUE(
@@ -189,7 +189,7 @@ TEST_F(ExportsTest, SalesCsvReadsBackWithNamesIntact)
 
 TEST_F(ExportsTest, ADayWithoutSalesIsOnlyTheHeaderLine)
 {
-    const SavedFile saved = Exports::instance().salesCsv(day, nextMidnight);
+    const SavedFile saved = syncWait(Exports::instance().salesCsvOnWorker(day, nextMidnight));
     EXPECT_EQ(readAll(saved.path), "\xEF\xBB\xBF" "Date,Reference,Customer,Items,Discount,Total,Method,Status,Cashier,Synced");
 }
 
@@ -217,7 +217,7 @@ TEST_F(ExportsTest, CsvFieldsSurviveASpreadsheetReader)
 TEST_F(ExportsTest, SalesWorkbookHasOneNamedSheetWithTypedCellsAndTheSummary)
 {
     storeSales();
-    const SavedFile saved = Exports::instance().salesExcel(day, nextMidnight);
+    const SavedFile saved = syncWait(Exports::instance().salesExcelOnWorker(day, nextMidnight));
 
     EXPECT_TRUE(QRegularExpression("^Sales-2026-03-01-to-2026-03-02-\\d{8}-\\d{6}\\.xlsx$")
                     .match(QFileInfo(saved.path).fileName())
@@ -255,19 +255,19 @@ TEST_F(ExportsTest, SalesWorkbookHasOneNamedSheetWithTypedCellsAndTheSummary)
     }
 }
 
-// Made on a worker thread, the sales files are the same files, each its own.
-TEST_F(ExportsTest, SalesFilesMadeOnAWorkerAreTheSameFiles)
+// Each export is a file of its own, even of the same day at the same second.
+TEST_F(ExportsTest, ExportingTwiceSavesTwoFilesWithTheSameContent)
 {
     storeSales();
-    const SavedFile csv = Exports::instance().salesCsv(day, nextMidnight);
-    const SavedFile workbook = Exports::instance().salesExcel(day, nextMidnight);
-    const SavedFile csvOnWorker = syncWait(Exports::instance().salesCsvOnWorker(day, nextMidnight));
-    const SavedFile workbookOnWorker = syncWait(Exports::instance().salesExcelOnWorker(day, nextMidnight));
+    const SavedFile csv = syncWait(Exports::instance().salesCsvOnWorker(day, nextMidnight));
+    const SavedFile workbook = syncWait(Exports::instance().salesExcelOnWorker(day, nextMidnight));
+    const SavedFile csvAgain = syncWait(Exports::instance().salesCsvOnWorker(day, nextMidnight));
+    const SavedFile workbookAgain = syncWait(Exports::instance().salesExcelOnWorker(day, nextMidnight));
 
-    EXPECT_NE(csvOnWorker.path, csv.path);
-    EXPECT_EQ(readAll(csvOnWorker.path), readAll(csv.path));
-    EXPECT_NE(workbookOnWorker.path, workbook.path);
-    EXPECT_EQ(readBack(kReadXlsx, workbookOnWorker.path), readBack(kReadXlsx, workbook.path));
+    EXPECT_NE(csvAgain.path, csv.path);
+    EXPECT_EQ(readAll(csvAgain.path), readAll(csv.path));
+    EXPECT_NE(workbookAgain.path, workbook.path);
+    EXPECT_EQ(readBack(kReadXlsx, workbookAgain.path), readBack(kReadXlsx, workbook.path));
     QStringList titles;
     for (const SavedDocument &document : DocumentRepo::instance().all())
         titles << document.title;
@@ -275,6 +275,58 @@ TEST_F(ExportsTest, SalesFilesMadeOnAWorkerAreTheSameFiles)
     EXPECT_EQ(titles,
         QStringList({ "Sales 2026-03-01 to 2026-03-02 (CSV)", "Sales 2026-03-01 to 2026-03-02 (CSV)",
             "Sales 2026-03-01 to 2026-03-02 (Excel)", "Sales 2026-03-01 to 2026-03-02 (Excel)" }));
+}
+
+// A long day is read a page at a time with the window drawing between pages:
+// every sale comes once, in time order with equal times by their number, and
+// a sale saved while the pages are read is in the table too.
+TEST_F(ExportsTest, ALongDayIsReadAPageAtATimeEverySaleOnce)
+{
+    // 1,300 sales at three moments, so runs of equal times straddle the pages.
+    Db::instance().handle().executeScript(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1300) "
+        "INSERT INTO sales (offline_uuid, total_cents, created_at) SELECT printf('bulk-%04d', i), i * 100, "
+        "CASE i % 3 WHEN 0 THEN '2026-03-01T18:00:00.000' WHEN 1 THEN '2026-03-01T09:00:00.000' "
+        "ELSE '2026-03-01T12:00:00.000' END FROM n;"));
+    // The export reads its first page as it starts; this sale is saved before the next.
+    auto reading = Exports::instance().salesRowsOnWorker(day, nextMidnight);
+    Sale late = samples::sale();
+    late.createdAt = day.addSecs(20 * 3600);
+    late.totalCents = 999900;
+    SalesRepo::instance().save(late);
+    const SalesTable table = syncWait(std::move(reading));
+
+    QList<double> expected;
+    for (int moment : { 1, 2, 0 })
+        for (int i = 1; i <= 1300; ++i)
+            if (i % 3 == moment)
+                expected << double(i);
+    expected << 9999.0;
+    QList<double> totals;
+    for (const QVariantList &row : table.rows)
+        totals << row[5].toDouble();
+    EXPECT_EQ(totals, expected);
+}
+
+// A restore swaps the database under the same name: an export reading it
+// across that moment stops with a sentence instead of mixing two files.
+TEST_F(ExportsTest, AnExportWhoseDatabaseIsSwappedMidwayStopsAndSaysSo)
+{
+    Db::instance().handle().executeScript(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
+                       "INSERT INTO sales (offline_uuid, created_at) SELECT printf('bulk-%04d', i), "
+                       "'2026-03-01T10:00:00.000' "
+                       "FROM n;"));
+    auto making = Exports::instance().salesCsvOnWorker(day, nextMidnight);
+    Db::instance().close();
+    Db::instance().reopen();
+    try {
+        syncWait(std::move(making));
+        ADD_FAILURE() << "the export went on over another database";
+    } catch (const std::exception &error) {
+        EXPECT_STREQ(error.what(), "The database was closed while the file was being made. Make it again.");
+    }
+    EXPECT_TRUE(DocumentRepo::instance().all().empty());
 }
 
 TEST_F(ExportsTest, CellsKeepTheirTypesAndSheetNamesFollowTheTitle)
@@ -335,7 +387,7 @@ TEST_F(ExportsTest, StockCsvLeavesOnHandEmptyForProductsWithoutStock)
     service.trackStock = false;
     CatalogRepo::instance().replaceProducts({rice, service});
 
-    const SavedFile saved = Exports::instance().stockCsv();
+    const SavedFile saved = syncWait(Exports::instance().stockCsvOnWorker());
     EXPECT_TRUE(QFileInfo(saved.path).fileName().startsWith("Stock-on-hand-"));
     EXPECT_EQ(DocumentRepo::instance().all()[0].title, "Stock on hand (CSV)");
 
@@ -344,10 +396,6 @@ TEST_F(ExportsTest, StockCsvLeavesOnHandEmptyForProductsWithoutStock)
     EXPECT_EQ(texts(rows[0]), (QStringList{"SKU", "Barcode", "Product", "Price", "Cost", "On hand", "Unit"}));
     EXPECT_EQ(texts(rows[1]), (QStringList{"RICE-5", "4790001", "Rice, red \"Suwandel\"", "1250.0", "980.5", "12.5", "kg"}));
     EXPECT_EQ(texts(rows[2]), (QStringList{"", "", "සේවා ගාස්තුව", "500.0", "0.0", "", ""}));
-    // Made on a worker thread, it is the same file, saved as its own.
-    const SavedFile onWorker = syncWait(Exports::instance().stockCsvOnWorker());
-    EXPECT_NE(onWorker.path, saved.path);
-    EXPECT_EQ(readAll(onWorker.path), readAll(saved.path));
 }
 
 TEST_F(ExportsTest, DuesCsvListsWhoOwesLargestFirst)
@@ -365,16 +413,43 @@ TEST_F(ExportsTest, DuesCsvListsWhoOwesLargestFirst)
     large.creditCents = 500;
     CustomerRepo::instance().replaceAll({small, large});
 
-    const SavedFile saved = Exports::instance().duesCsv();
+    const SavedFile saved = syncWait(Exports::instance().duesCsvOnWorker());
     EXPECT_EQ(DocumentRepo::instance().all()[0].title, "Customer dues (CSV)");
     const QJsonArray rows = readBack(kReadCsv, saved.path)["rows"].toArray();
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(texts(rows[0]), (QStringList{"Customer", "Phone", "Outstanding", "Store credit"}));
     EXPECT_EQ(texts(rows[1]), (QStringList{"முருகன்", "0779876543", "2500.0", "5.0"}));
     EXPECT_EQ(texts(rows[2]), (QStringList{"Perera, Sunil", "0771234567", "10.5", "0.0"}));
-    const SavedFile onWorker = syncWait(Exports::instance().duesCsvOnWorker());
-    EXPECT_NE(onWorker.path, saved.path);
-    EXPECT_EQ(readAll(onWorker.path), readAll(saved.path));
+}
+
+// The stock is read by id a page at a time and put in name order after: the
+// order is SQLite's own for the same names (bytes of UTF-8, equal names by id),
+// and withdrawn products stay out.
+TEST_F(ExportsTest, StockOfManyPagesIsInTheStoresNameOrder)
+{
+    const QStringList names = { "Rice", "rice", "Ärtor", "සීනි", "சீனி", "Zest", "Apple", "apple", "Rice" };
+    std::vector<Product> products;
+    for (int id = 1; id <= 1100; ++id) {
+        Product product;
+        product.id = id;
+        product.name = names[id % names.size()];
+        product.sku = QStringLiteral("S%1").arg(id);
+        product.isActive = id % 10 != 0;
+        products.push_back(product);
+    }
+    CatalogRepo::instance().replaceProducts(products);
+
+    QStringList expected;
+    for (const sql::Row &row : Db::instance().handle().query(
+             QStringLiteral("SELECT sku FROM products WHERE is_active = 1 ORDER BY name, id")))
+        expected << row.value(QStringLiteral("sku")).toString();
+    ASSERT_EQ(expected.size(), 990);
+    const QJsonArray rows
+        = readBack(kReadCsv, syncWait(Exports::instance().stockCsvOnWorker()).path)["rows"].toArray();
+    QStringList skus;
+    for (qsizetype r = 1; r < rows.size(); ++r)
+        skus << texts(rows[r]).value(0);
+    EXPECT_EQ(skus, expected);
 }
 
 TEST_F(ExportsTest, NamesThatWouldRunAsFormulasGetAnApostropheAmountsDoNot)
@@ -408,8 +483,10 @@ TEST_F(ExportsTest, NamesThatWouldRunAsFormulasGetAnApostropheAmountsDoNot)
             keyed[texts(rows[r]).value(column)] = texts(rows[r]);
         return keyed;
     };
-    const QJsonArray stockRows = readBack(kReadCsv, Exports::instance().stockCsv().path)["rows"].toArray();
-    const QJsonArray duesRows = readBack(kReadCsv, Exports::instance().duesCsv().path)["rows"].toArray();
+    const QJsonArray stockRows
+        = readBack(kReadCsv, syncWait(Exports::instance().stockCsvOnWorker()).path)["rows"].toArray();
+    const QJsonArray duesRows
+        = readBack(kReadCsv, syncWait(Exports::instance().duesCsvOnWorker()).path)["rows"].toArray();
     ASSERT_EQ(stockRows.size(), 1 + qsizetype(id));
     ASSERT_EQ(duesRows.size(), 1 + qsizetype(id));
     const auto stock = byKey(stockRows, 0);
@@ -436,17 +513,19 @@ TEST_F(ExportsTest, ASalesCustomerLikeAFormulaIsGuardedInTheCsvAndTextInTheWorkb
     SalesRepo::instance().save(refund);
 
     const QJsonArray csv
-        = readBack(kReadCsv, Exports::instance().salesCsv(day, nextMidnight).path)["rows"].toArray();
+        = readBack(kReadCsv, syncWait(Exports::instance().salesCsvOnWorker(day, nextMidnight)).path)["rows"]
+              .toArray();
     ASSERT_EQ(csv.size(), 2);
     EXPECT_EQ(texts(csv[1])[2], "'=1+2");
     EXPECT_EQ(texts(csv[1])[4], "0.0");
     EXPECT_EQ(texts(csv[1])[5], "-12.5"); // a negative amount is a number, not a formula
 
     // The day-end PDF is no spreadsheet: it prints the name as it is.
-    EXPECT_EQ(Exports::instance().salesRows(day, nextMidnight).textRows()[0][2], "=1+2");
+    EXPECT_EQ(syncWait(Exports::instance().salesRowsOnWorker(day, nextMidnight)).textRows()[0][2], "=1+2");
 
-    const QJsonArray book
-        = readBack(kReadXlsxKinds, Exports::instance().salesExcel(day, nextMidnight).path)["rows"].toArray();
+    const QJsonArray book = readBack(
+        kReadXlsxKinds, syncWait(Exports::instance().salesExcelOnWorker(day, nextMidnight)).path)["rows"]
+                                .toArray();
     ASSERT_GE(book.size(), 2);
     const QJsonObject customer = book[1].toArray()[2].toObject();
     EXPECT_EQ(customer["kind"].toString(), "s");

@@ -91,6 +91,18 @@ std::vector<Product> CatalogRepo::products(std::optional<int64_t> categoryId, co
     return list;
 }
 
+std::vector<Product> CatalogRepo::activeAfter(int64_t afterId, int64_t limit)
+{
+    std::vector<Product> list;
+    for (const sql::Row &row : Db::instance().handle().select(QStringLiteral("products"),
+             { .where = QStringLiteral("is_active = 1 AND id > ?"),
+               .args = { qlonglong(afterId) },
+               .orderBy = QStringLiteral("id"),
+               .limit = limit }))
+        list.push_back(Product::fromRow(row));
+    return list;
+}
+
 std::vector<Category> CatalogRepo::categories()
 {
     std::vector<Category> list;

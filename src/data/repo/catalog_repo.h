@@ -24,6 +24,9 @@ public:
     // or barcode as LIKE does, "%" and "_" included.
     std::vector<Product> products(std::optional<int64_t> categoryId = std::nullopt,
                                   const QString &query = QString(), int64_t limit = 200);
+    // Active products by id, up to `limit` after the id `afterId`: a long
+    // read a page at a time that a rename between pages cannot skip.
+    std::vector<Product> activeAfter(int64_t afterId, int64_t limit);
     std::vector<Category> categories();
     // The product with the lowest id whose barcode or SKU is `code`. Finds
     // withdrawn products too: a scanned code must still be recognised.

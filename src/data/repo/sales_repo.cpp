@@ -172,10 +172,15 @@ std::array<int64_t, 24> SalesRepo::takingsByHour(const QDateTime &from, const QD
     return takings;
 }
 
-std::vector<sql::Row> SalesRepo::rowsBetween(const QDateTime &from, const QDateTime &to)
+std::vector<sql::Row> SalesRepo::rowsBetween(
+    const QDateTime &from, const QDateTime &to, const sql::Row *after, int64_t limit)
 {
+    QString where = QStringLiteral("created_at >= ? AND created_at <= ?");
+    QVariantList args { LocalTime::toIso(from), LocalTime::toIso(to) };
+    if (after) {
+        where += QStringLiteral(" AND (created_at, local_id) > (?, ?)");
+        args << after->value(QStringLiteral("created_at")) << after->value(QStringLiteral("local_id"));
+    }
     return Db::instance().handle().select(QStringLiteral("sales"),
-                                          {.where = QStringLiteral("created_at >= ? AND created_at <= ?"),
-                                           .args = {LocalTime::toIso(from), LocalTime::toIso(to)},
-                                           .orderBy = QStringLiteral("created_at")});
+        { .where = where, .args = args, .orderBy = QStringLiteral("created_at, local_id"), .limit = limit });
 }

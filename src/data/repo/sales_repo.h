@@ -32,7 +32,11 @@ public:
     int64_t unsyncedCount();
     // "count", "total", "cash", "other", "discount" of completed sales, bounds inclusive.
     std::map<QString, int64_t> totalsBetween(const QDateTime &from, const QDateTime &to);
-    std::vector<sql::Row> rowsBetween(const QDateTime &from, const QDateTime &to);
+    // Sales between the bounds (inclusive) in time order, a page at a time:
+    // up to `limit` after the sale `after` (its "created_at" and "local_id"),
+    // from the first when there is none.
+    std::vector<sql::Row> rowsBetween(
+        const QDateTime &from, const QDateTime &to, const sql::Row *after, int64_t limit);
     // The takings of completed sales in each hour of the local day (0 to 23), bounds inclusive.
     std::array<int64_t, 24> takingsByHour(const QDateTime &from, const QDateTime &to);
 

@@ -13,6 +13,7 @@
 #include "network/api.h"
 #include "network/api_exception.h"
 #include "notifier.h"
+#include "on_worker.h"
 #include "print_journal.h"
 #include "repo/sales_repo.h"
 #include "services/doc_store.h"
@@ -233,8 +234,9 @@ QCoro::Task<SavedFile> BusinessModel::_dayEndFile()
     const auto [from, to] = _todayRange();
     auto reading = Exports::instance().salesRowsOnWorker(from, to);
     const SalesTable table = co_await reading;
-    auto making
-        = Docs::instance().tableReportOnWorker(table.headers, table.textRows(), _day(), table.summary);
+    auto writing = onWorker([table] { return table.textRows(); });
+    const QList<QStringList> texts = co_await writing;
+    auto making = Docs::instance().tableReportOnWorker(table.headers, texts, _day(), table.summary);
     co_return co_await making;
 }
 

@@ -141,7 +141,7 @@ TEST_F(SalesRepoTest, TotalsBetweenCountsCompletedSalesByMethod)
     const auto totals = repo.totalsBetween(day, day.addSecs(23 * 3600));
     EXPECT_EQ(totals, (std::map<QString, int64_t>{{"count", 3}, {"total", 7000}, {"cash", 1000}, {"other", 6000},
                                                   {"discount", 30}}));
-    const auto rows = repo.rowsBetween(day, day.addSecs(23 * 3600));
+    const auto rows = repo.rowsBetween(day, day.addSecs(23 * 3600), nullptr, 100);
     ASSERT_EQ(rows.size(), 4u); // every status
     EXPECT_EQ(rows.front().value("offline_uuid"), "a");
 
