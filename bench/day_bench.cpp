@@ -319,6 +319,7 @@ public:
     bool openHistory()
     {
         QObject *page = find("posPage");
+        g_step = "opening the history";
         QMetaObject::invokeMethod(page, "openHistory");
         if (!settled(2))
             return false;
@@ -328,6 +329,7 @@ public:
                 [history] { return !history->loading() && history->count() > 0; }, 30, "the history"))
             return false;
         settle();
+        g_step = "leaving the history";
         key(Qt::Key_Escape);
         return settled(1);
     }

@@ -43,6 +43,9 @@ ItemDelegate {
         acceptedButtons: Qt.RightButton
         onTapped: row.discountRequested()
     }
+    background: RowBackground {
+        lit: row.visualFocus || row.down
+    }
 
     contentItem: RowLayout {
         spacing: 8

@@ -148,6 +148,9 @@ StackPage {
                 onClicked: page.pickCustomer()
                 Keys.onReturnPressed: customerRow.clicked()
                 Keys.onEnterPressed: customerRow.clicked()
+                background: RowBackground {
+                    lit: customerRow.visualFocus || customerRow.down
+                }
                 contentItem: RowLayout {
                     ColumnLayout {
                         Layout.fillWidth: true

@@ -184,6 +184,9 @@ StackPage {
                             font.bold: true
                         }
                     }
+                    background: RowBackground {
+                        lit: row.highlighted || row.down
+                    }
                     Rectangle {
                         anchors.left: parent.left
                         anchors.right: parent.right
