@@ -63,6 +63,22 @@ Item {
             compare(shownKey(home), data.shown)
         }
 
+        // Signing in makes the shown tab's screen alone; another is made when
+        // its tab is first chosen, and kept from then on.
+        function test_a_tab_screen_is_made_when_first_shown() {
+            TestSupport.setFeatures(["crm_basic", "inventory_basic"], false)
+            const home = createTemporaryObject(homeComponent, stage)
+            verify(findChild(home, "screen_sell").item !== null)
+            compare(findChild(home, "screen_people").item, null)
+            compare(findChild(home, "screen_files").item, null)
+            mouseClick(findChild(home, "tab_people"))
+            const people = findChild(home, "screen_people").item
+            verify(people !== null)
+            mouseClick(findChild(home, "tab_sell"))
+            compare(findChild(home, "screen_people").item, people)
+            compare(findChild(home, "screen_files").item, null)
+        }
+
         function test_a_new_feature_adds_its_tab_and_keeps_the_chosen_one() {
             TestSupport.setFeatures(["crm_basic"], false)
             const home = createTemporaryObject(homeComponent, stage)

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Ilvara
 
 // The signed-in home: the sync strip over the chosen tab, the tabs at the
-// bottom. Every tab screen stays alive, so each keeps its state.
+// bottom. Each tab's screen is made when its tab is first shown and then
+// stays alive, so each keeps its state.
 Page {
     id: page
     objectName: "homePage"
@@ -12,6 +13,13 @@ Page {
     // Opens the settings screen on top of the home screen, with the usual back.
     function openSettings() {
         stack.push(settingsScreen)
+    }
+
+    // The shown tab's screen is made if it was not yet, and kept from then on.
+    function markShown() {
+        const screen = [sellScreen, businessScreen, peopleScreen, filesScreen][screens.currentIndex]
+        if (screen)
+            screen.shown = true
     }
 
     HomeModel {
@@ -50,11 +58,14 @@ Page {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 currentIndex: home.screenIndex
+                onCurrentIndexChanged: page.markShown()
+                Component.onCompleted: page.markShown()
 
                 Loader {
                     id: sellScreen
                     objectName: "screen_sell"
-                    active: home.offersSell
+                    property bool shown: false
+                    active: home.offersSell && sellScreen.shown
                     sourceComponent: PosPage {}
                 }
                 // The sell screen opens checkout, the tables and the history over the home screen.
@@ -67,7 +78,8 @@ Page {
                 Loader {
                     id: businessScreen
                     objectName: "screen_business"
-                    active: home.offersBusiness
+                    property bool shown: false
+                    active: home.offersBusiness && businessScreen.shown
                     sourceComponent: ErpPage {}
                 }
                 // The business tab opens the full system over the home screen.
@@ -78,13 +90,17 @@ Page {
                     when: businessScreen.status === Loader.Ready
                 }
                 Loader {
+                    id: peopleScreen
                     objectName: "screen_people"
-                    active: home.offersPeople
+                    property bool shown: false
+                    active: home.offersPeople && peopleScreen.shown
                     sourceComponent: CemPage {}
                 }
                 Loader {
+                    id: filesScreen
                     objectName: "screen_files"
-                    active: home.offersFiles
+                    property bool shown: false
+                    active: home.offersFiles && filesScreen.shown
                     sourceComponent: FilesPage {}
                 }
             }
