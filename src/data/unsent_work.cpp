@@ -75,8 +75,11 @@ void UnsentWork::carry(const QString &from, sql::Connection &into)
         "UPDATE main.sales SET synced_at = h.synced_at, invoice_no = h.invoice_no, server_id = h.server_id "
         "FROM here.sales h WHERE h.offline_uuid = main.sales.offline_uuid "
         "AND main.sales.synced_at IS NULL AND h.synced_at IS NOT NULL"));
-    into.execute(QStringLiteral("DELETE FROM main.outbox WHERE kind = 'sale' AND ref IN "
-                                "(SELECT offline_uuid FROM here.sales WHERE synced_at IS NOT NULL)"));
+    // Asked row by row of the (short) outbox: "ref IN (SELECT …)" would list
+    // every synced sale of the backup first, a long pause at 100,000 sales.
+    into.execute(
+        QStringLiteral("DELETE FROM main.outbox WHERE kind = 'sale' AND EXISTS (SELECT 1 FROM "
+                       "here.sales h WHERE h.offline_uuid = main.outbox.ref AND h.synced_at IS NOT NULL)"));
     // Sales not yet on the server, with their lines, unless already there.
     into.execute(
         QStringLiteral("INSERT INTO main.sales (%1) SELECT %1 FROM here.sales h WHERE h.synced_at IS NULL "

@@ -207,8 +207,14 @@ QCoro::Task<QString> Backup::restore(QString path, std::optional<QString> given)
         // Sales and requests the server has not had yet go into the new
         // database before it replaces this one, or the restore does not happen.
         try {
-            if (QFileInfo::exists(live))
-                UnsentWork::carry(live, *sql::Connection::open(unpacked, false));
+            if (QFileInfo::exists(live)) {
+                // The new file is synced whole below before it is used, so
+                // this write need not wait for the disk itself.
+                auto into = sql::Connection::open(unpacked, false);
+                into->executeScript(
+                    QStringLiteral("PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY;"));
+                UnsentWork::carry(live, *into);
+            }
         } catch (const std::exception &) {
             throw UserError(
                 t(QStringLiteral("Nothing was restored: {} sales on this till have not reached the server "
@@ -250,7 +256,10 @@ QCoro::Task<QString> Backup::restore(QString path, std::optional<QString> given)
             co_await _restoreSettings(*contents.settings);
         db.reopen();
         const QString message = _restoredMessage();
-        QFile::remove(aside);
+        // Deleting a large file takes the disk a while; the restore still
+        // waits for it, so no next restore can lose its own copy aside.
+        auto removing = onWorker([aside] { return QFile::remove(aside); });
+        co_await removing;
         co_return message;
     } catch (const std::exception &error) {
         failure = userMessage(error);

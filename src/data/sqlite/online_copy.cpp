@@ -15,6 +15,13 @@ OnlineCopy::OnlineCopy(Connection &source, const QString &path)
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         _fail(rc);
+    // A working copy: its last step need not wait for the disk (that wait is
+    // a whole database's worth of writing, on the thread that steps). Whoever
+    // keeps the copy syncs what it makes of it.
+    const int unsynced = sqlite3_exec(
+        m_target, "PRAGMA synchronous = OFF; PRAGMA journal_mode = OFF;", nullptr, nullptr, nullptr);
+    if (unsynced != SQLITE_OK)
+        _fail(unsynced);
     m_backup = sqlite3_backup_init(m_target, "main", source.m_db, "main");
     if (!m_backup)
         _fail(sqlite3_errcode(m_target));

@@ -17,7 +17,8 @@ class Connection;
 class OnlineCopy
 {
 public:
-    // Creates (or empties) the file at `path`. Throws Error on failure.
+    // Creates (or empties) the file at `path`, a working copy written without
+    // waiting for the disk. Throws Error on failure.
     OnlineCopy(Connection &source, const QString &path);
     ~OnlineCopy();
     OnlineCopy(const OnlineCopy &) = delete;
