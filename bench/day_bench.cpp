@@ -53,7 +53,10 @@ const int kScale = qEnvironmentVariableIsSet("DAY_BENCH_SMALL") ? 10 : 1;
 const int kProducts = 20000 / kScale;
 const int kOlderSales = 90000 / kScale;
 const int kTodaysSales = 10000 / kScale;
-const int kSales = 300 / kScale;
+// DAY_BENCH_SALES=N rings up N sales instead, to look at the other phases at full size.
+const int kSales = qEnvironmentVariableIsSet("DAY_BENCH_SALES")
+    ? qEnvironmentVariableIntValue("DAY_BENCH_SALES")
+    : 300 / kScale;
 const QString kEmail = QStringLiteral("owner@day.example");
 const QString kPassword = QStringLiteral("day-at-the-till");
 
@@ -174,8 +177,11 @@ PhaseFigures measure(std::string name, const std::function<bool()> &work)
     PhaseFigures figures { std::move(name) };
     {
         StallWatch watch;
-        if (qEnvironmentVariableIsSet("DAY_BENCH_TRACE"))
+        if (qEnvironmentVariableIsSet("DAY_BENCH_TRACE")) {
             watch.onStall([](double gap) { std::fprintf(stderr, "stall %4.0f ms after %s\n", gap, g_step); });
+            // Phases without steps of their own are named by the phase.
+            g_step = figures.name.c_str();
+        }
         SecondCashier cashier(figures.saves);
         const auto start = timed::Steady::now();
         figures.finished = work();
@@ -413,9 +419,14 @@ int main(int argc, char *argv[])
     bool downloaded = false;
     QObject::connect(&Sync::instance(), &Sync::catalogueChanged, [&downloaded] { downloaded = true; });
     phases.push_back(measure(count("sign in, # products downloaded", kProducts), [&] {
-        g_step = "signing in and downloading";
-        return till.signIn() && waitUntil([&downloaded] { return downloaded; }, 120, "the catalogue")
-            && waitUntil([&till] { return till.find("product_0") != nullptr; }, 30, "the first tile");
+        g_step = "signing in";
+        if (!till.signIn())
+            return false;
+        g_step = "downloading the catalogue";
+        if (!waitUntil([&downloaded] { return downloaded; }, 120, "the catalogue"))
+            return false;
+        g_step = "showing the first tiles";
+        return waitUntil([&till] { return till.find("product_0") != nullptr; }, 30, "the first tile");
     }));
     phases.push_back(measure(count("# sales, scanned and searched", kSales), [&] {
         for (int sale = 0; sale < kSales; ++sale)

@@ -98,7 +98,7 @@ BENCHMARK(BM_DayEndReport1000RowsSaved)->Unit(benchmark::kMillisecond)->Iteratio
 
 void BM_SalesXlsx10000(benchmark::State &state)
 {
-    const SalesTable table = syncWait(Exports::instance().salesRowsOnWorker(kDay, kDay.addDays(1)));
+    const ExportTable table = syncWait(Exports::instance().salesRowsOnWorker(kDay, kDay.addDays(1)));
     if (table.rows.size() < 10000)
         state.SkipWithError("the 10,000 sales are not there");
     for (auto _ : state)

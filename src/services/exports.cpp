@@ -152,7 +152,7 @@ void check(lxw_error error)
 
 } // namespace
 
-QList<QStringList> SalesTable::textRows() const
+QList<QStringList> ExportTable::textRows() const
 {
     QList<QStringList> texts;
     texts.reserve(rows.size());
@@ -197,14 +197,14 @@ QString Exports::_salesTitle(const QDateTime &from, const QDateTime &to)
     return QStringLiteral("Sales ") + from.toString(day) + QStringLiteral(" to ") + to.toString(day);
 }
 
-QCoro::Task<SalesTable> Exports::salesRowsOnWorker(QDateTime from, QDateTime to)
+QCoro::Task<ExportTable> Exports::salesRowsOnWorker(QDateTime from, QDateTime to)
 {
     // Read here, on the window's connection, a page at a time; laid out as
     // rows on a worker.
     auto reading = _readSales(from, to);
     std::vector<sql::Row> stored = co_await reading;
     auto laying = onWorker([stored = std::move(stored)] { return _salesTable(stored); });
-    SalesTable table = co_await laying;
+    ExportTable table = co_await laying;
     table.summary = _salesSummary(from, to);
     co_return table;
 }
@@ -232,9 +232,9 @@ QCoro::Task<std::vector<sql::Row>> Exports::_readSales(QDateTime from, QDateTime
     co_return stored;
 }
 
-SalesTable Exports::_salesTable(const std::vector<sql::Row> &stored)
+ExportTable Exports::_salesTable(const std::vector<sql::Row> &stored)
 {
-    SalesTable table;
+    ExportTable table;
     table.headers = {QStringLiteral("Date"),     QStringLiteral("Reference"), QStringLiteral("Customer"),
                      QStringLiteral("Items"),    QStringLiteral("Discount"),  QStringLiteral("Total"),
                      QStringLiteral("Method"),   QStringLiteral("Status"),    QStringLiteral("Cashier"),
@@ -277,7 +277,7 @@ QList<QPair<QString, QString>> Exports::_salesSummary(const QDateTime &from, con
 QCoro::Task<SavedFile> Exports::salesCsvOnWorker(QDateTime from, QDateTime to)
 {
     auto reading = salesRowsOnWorker(from, to);
-    SalesTable table = co_await reading;
+    ExportTable table = co_await reading;
     auto saving = _csvOnWorker(std::move(table), _salesTitle(from, to));
     co_return co_await saving;
 }
@@ -285,7 +285,7 @@ QCoro::Task<SavedFile> Exports::salesCsvOnWorker(QDateTime from, QDateTime to)
 QCoro::Task<SavedFile> Exports::salesExcelOnWorker(QDateTime from, QDateTime to)
 {
     auto reading = salesRowsOnWorker(from, to);
-    const SalesTable table = co_await reading;
+    const ExportTable table = co_await reading;
     const QString title = _salesTitle(from, to);
     auto saving = saveWhenMade(
         onWorker([table, title] { return excelBytes(table.headers, table.rows, table.summary, title); }),
@@ -293,7 +293,7 @@ QCoro::Task<SavedFile> Exports::salesExcelOnWorker(QDateTime from, QDateTime to)
     co_return co_await saving;
 }
 
-SalesTable Exports::_stockTable(const std::vector<Product> &products)
+ExportTable Exports::_stockTable(const std::vector<Product> &products)
 {
     // By name as SQLite's binary order has it (the bytes of UTF-8), equal names by id.
     std::vector<std::pair<QByteArray, const Product *>> order;
@@ -304,7 +304,7 @@ SalesTable Exports::_stockTable(const std::vector<Product> &products)
         return a.first != b.first ? a.first < b.first : a.second->id < b.second->id;
     });
 
-    SalesTable table;
+    ExportTable table;
     table.headers = { QStringLiteral("SKU"), QStringLiteral("Barcode"), QStringLiteral("Product"),
         QStringLiteral("Price"), QStringLiteral("Cost"), QStringLiteral("On hand"), QStringLiteral("Unit") };
     table.rows.reserve(qsizetype(order.size()));
@@ -336,9 +336,9 @@ QCoro::Task<std::vector<Product>> Exports::_readStock()
     co_return products;
 }
 
-SalesTable Exports::_duesTable()
+ExportTable Exports::_duesTable()
 {
-    SalesTable table;
+    ExportTable table;
     table.headers = { QStringLiteral("Customer"), QStringLiteral("Phone"), QStringLiteral("Outstanding"),
         QStringLiteral("Store credit") };
     for (const Customer &c : CustomerRepo::instance().withDues(100000))
@@ -352,7 +352,7 @@ QCoro::Task<SavedFile> Exports::stockCsvOnWorker()
     auto reading = _readStock();
     std::vector<Product> products = co_await reading;
     auto laying = onWorker([products = std::move(products)] { return _stockTable(products); });
-    SalesTable table = co_await laying;
+    ExportTable table = co_await laying;
     auto saving = _csvOnWorker(std::move(table), kStockTitle);
     co_return co_await saving;
 }
@@ -363,7 +363,7 @@ QCoro::Task<SavedFile> Exports::duesCsvOnWorker()
     co_return co_await saving;
 }
 
-QCoro::Task<SavedFile> Exports::_csvOnWorker(SalesTable table, QString title)
+QCoro::Task<SavedFile> Exports::_csvOnWorker(ExportTable table, QString title)
 {
     // (Tasks made before their co_await: GCC 12 destroys temporaries built inside one twice.)
     auto saving

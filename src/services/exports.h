@@ -18,7 +18,7 @@ struct lxw_worksheet;
 
 // A table of an export (the sales of a period, the stock, the dues): cells
 // are text or floating numbers; the summary is (label, amount text) pairs.
-struct SalesTable {
+struct ExportTable {
     QStringList headers;
     QList<QVariantList> rows;
     QList<QPair<QString, QString>> summary;
@@ -40,7 +40,7 @@ public:
     // Sales whose time lies between `from` and `to`, both included, oldest
     // first. The rows are read here a page at a time, with the event loop
     // running between pages, and laid out on a worker thread.
-    QCoro::Task<SalesTable> salesRowsOnWorker(QDateTime from, QDateTime to);
+    QCoro::Task<ExportTable> salesRowsOnWorker(QDateTime from, QDateTime to);
     // The same sales as files, their bytes made and written on a worker.
     QCoro::Task<SavedFile> salesCsvOnWorker(QDateTime from, QDateTime to);
     QCoro::Task<SavedFile> salesExcelOnWorker(QDateTime from, QDateTime to);
@@ -72,12 +72,12 @@ private:
     static QCoro::Task<std::vector<sql::Row>> _readSales(QDateTime from, QDateTime to);
     static QCoro::Task<std::vector<Product>> _readStock();
     static void _checkStillOpen(int opening);
-    static SalesTable _salesTable(const std::vector<sql::Row> &stored);
-    static SalesTable _stockTable(const std::vector<Product> &products);
-    static SalesTable _duesTable();
+    static ExportTable _salesTable(const std::vector<sql::Row> &stored);
+    static ExportTable _stockTable(const std::vector<Product> &products);
+    static ExportTable _duesTable();
     static QList<QPair<QString, QString>> _salesSummary(const QDateTime &from, const QDateTime &to);
     // Read here, the file made and written on a worker.
-    static QCoro::Task<SavedFile> _csvOnWorker(SalesTable table, QString title);
+    static QCoro::Task<SavedFile> _csvOnWorker(ExportTable table, QString title);
     static QString _salesTitle(const QDateTime &from, const QDateTime &to);
     // Writes one value as a typed cell; nothing for an absent value.
     static void _cell(lxw_worksheet *sheet, int row, int column, const QVariant &value);

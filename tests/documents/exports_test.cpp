@@ -124,7 +124,7 @@ protected:
 TEST_F(ExportsTest, SalesRowsFollowTheTableAndItsSummary)
 {
     storeSales();
-    const SalesTable table = syncWait(Exports::instance().salesRowsOnWorker(day, nextMidnight));
+    const ExportTable table = syncWait(Exports::instance().salesRowsOnWorker(day, nextMidnight));
 
     EXPECT_EQ(table.headers, kSalesHeaders);
     ASSERT_EQ(table.rows.size(), 3);
@@ -294,7 +294,7 @@ TEST_F(ExportsTest, ALongDayIsReadAPageAtATimeEverySaleOnce)
     late.createdAt = day.addSecs(20 * 3600);
     late.totalCents = 999900;
     SalesRepo::instance().save(late);
-    const SalesTable table = syncWait(std::move(reading));
+    const ExportTable table = syncWait(std::move(reading));
 
     QList<double> expected;
     for (int moment : { 1, 2, 0 })

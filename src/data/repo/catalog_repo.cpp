@@ -132,19 +132,15 @@ int64_t CatalogRepo::productCount()
 
 void CatalogRepo::replaceSlice(std::span<const Product> products)
 {
-    if (products.empty())
-        return;
-    sql::Connection &db = Db::instance().handle();
-    sql::Transaction tx(db);
-    const QString now = LocalTime::nowIso();
-    sql::Batch batch;
-    for (const Product &product : products)
-        batch.insert(QStringLiteral("products"), product.toRow(now), sql::OnConflict::Replace);
-    db.apply(batch);
-    tx.commit();
+    _write(products, std::nullopt);
 }
 
 size_t CatalogRepo::replaceFor(std::span<const Product> products, std::chrono::microseconds budget)
+{
+    return _write(products, budget);
+}
+
+size_t CatalogRepo::_write(std::span<const Product> products, std::optional<std::chrono::nanoseconds> budget)
 {
     if (products.empty())
         return 0;
@@ -159,7 +155,8 @@ size_t CatalogRepo::replaceFor(std::span<const Product> products, std::chrono::m
         one.insert(QStringLiteral("products"), products[written].toRow(now), sql::OnConflict::Replace);
         db.apply(one);
         ++written;
-    } while (written < products.size() && std::chrono::nanoseconds(spent.nsecsElapsed()) < budget);
+    } while (
+        written < products.size() && (!budget || std::chrono::nanoseconds(spent.nsecsElapsed()) < *budget));
     tx.commit();
     return written;
 }

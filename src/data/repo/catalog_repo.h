@@ -50,4 +50,9 @@ public:
     bool mergeSearchStep();
     void resumeSearchMerges();
     void replaceCategories(const std::vector<Category> &categories);
+
+private:
+    // Writes from the front of `products` in one transaction, all of them or
+    // until `budget` is used (one at least); how many it wrote.
+    size_t _write(std::span<const Product> products, std::optional<std::chrono::nanoseconds> budget);
 };

@@ -233,7 +233,7 @@ QCoro::Task<SavedFile> BusinessModel::_dayEndFile()
 {
     const auto [from, to] = _todayRange();
     auto reading = Exports::instance().salesRowsOnWorker(from, to);
-    const SalesTable table = co_await reading;
+    const ExportTable table = co_await reading;
     auto writing = onWorker([table] { return table.textRows(); });
     const QList<QStringList> texts = co_await writing;
     auto making = Docs::instance().tableReportOnWorker(table.headers, texts, _day(), table.summary);
