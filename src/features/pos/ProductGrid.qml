@@ -25,6 +25,8 @@ GridView {
     keyNavigationEnabled: true
     currentIndex: -1
     boundsBehavior: Flickable.DragOverBounds
+    // Tiles that leave are kept and given to the next results, not made anew.
+    reuseItems: true
     model: grid.pos ? grid.pos.products : null
     onDragEnded: {
         if (grid.verticalOvershoot < -72)
