@@ -2,7 +2,7 @@
 // a few searches, then clearing), how long until the screen's model holds the
 // results, and how long the frame that shows them takes (polish, sync and
 // render of the 200-tile grid, forced with grabWindow). Goals: results p95
-// ≤ 5 ms; no frame over 16 ms.
+// ≤ 5 ms, for one or two characters too; no frame over 16 ms.
 //   scripts/test-env build/bench/pos_bench
 #include <cstdio>
 #include <vector>
@@ -79,6 +79,7 @@ int main(int argc, char *argv[])
     }
 
     std::vector<double> results;
+    std::vector<double> shortResults; // one or two characters typed
     std::vector<double> frames;
     for (int round = 0; round < 5; ++round) {
         for (const QString &text : typed) {
@@ -86,6 +87,8 @@ int main(int argc, char *argv[])
             QMetaObject::invokeMethod(pos, "setSearchText", Q_ARG(QString, text));
             QMetaObject::invokeMethod(pos, "load");
             results.push_back(msSince(start));
+            if (text.size() == 1 || text.size() == 2)
+                shortResults.push_back(results.back());
             const auto drawn = Steady::now();
             window->grabWindow();
             frames.push_back(msSince(drawn));
@@ -93,6 +96,7 @@ int main(int argc, char *argv[])
     }
     std::printf("Sell screen, 50,000 products, %lld queries typed\n", qlonglong(results.size()));
     report("keystroke to results in the model", results);
+    report("  of them 1-2 characters", shortResults);
     report("frame showing them", frames);
     return 0;
 }
