@@ -196,6 +196,10 @@ QCoro::Task<QString> Backup::restore(QString path, std::optional<QString> given)
             Unpacked result;
             result.contents = BackupArchive::unpack(archive, unpacked, limit);
             result.problem = _checkDatabase(unpacked);
+            // The whole file reaches the disk here, so the sync after the
+            // carrying below has only a few pages left to wait for.
+            if (!result.problem && !DurableFile::sync(unpacked))
+                result.problem = cannotReplace(unpacked);
             return result;
         });
         archive.clear();
