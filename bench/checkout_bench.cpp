@@ -115,6 +115,9 @@ int main(int argc, char *argv[])
             return 1;
         }
         app.processEvents(); // the first print's failure (no printer) and the outbox pass
+        // The screens cleared away go now: outside an event loop nothing else
+        // deletes them, and every one left would follow the shared cart.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     std::printf("Take with %d sales stored, %d rounds\n", kStoredSales, kRounds);

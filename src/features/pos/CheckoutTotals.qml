@@ -26,6 +26,9 @@ ColumnLayout {
             onClicked: block.rowTapped(row.modelData.key) // qmllint disable unqualified
             Keys.onReturnPressed: row.clicked()
             Keys.onEnterPressed: row.clicked()
+            background: RowBackground {
+                lit: row.visualFocus || row.down
+            }
             contentItem: RowLayout {
                 Label {
                     Layout.fillWidth: true
