@@ -150,6 +150,28 @@ void check(lxw_error error)
     throw UserError(t(QStringLiteral("Could not make the spreadsheet: {}."), { reason }));
 }
 
+// Reads a long table on the window's connection a page at a time, with the
+// event loop running between pages: `readPage(last)` gives the rows after
+// `last` (from the first when it is null), a short page ends the table. A
+// restore closes the file and opens another under the same name; a table
+// read across that would mix two databases, so it stops with a sentence.
+template <typename Row, typename ReadPage> QCoro::Task<std::vector<Row>> readInPages(ReadPage readPage)
+{
+    const int opening = Db::instance().openings();
+    std::vector<Row> rows = readPage(nullptr);
+    for (size_t read = rows.size(); read == size_t(kReadPage);) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        const Db &db = Db::instance();
+        if (!db.isOpen() || db.openings() != opening)
+            throw UserError(
+                t(QStringLiteral("The database was closed while the file was being made. Make it again.")));
+        std::vector<Row> page = readPage(&rows.back());
+        read = page.size();
+        std::move(page.begin(), page.end(), std::back_inserter(rows));
+    }
+    co_return rows;
+}
+
 } // namespace
 
 QList<QStringList> ExportTable::textRows() const
@@ -201,35 +223,14 @@ QCoro::Task<ExportTable> Exports::salesRowsOnWorker(QDateTime from, QDateTime to
 {
     // Read here, on the window's connection, a page at a time; laid out as
     // rows on a worker.
-    auto reading = _readSales(from, to);
+    auto reading = readInPages<sql::Row>([from, to](const sql::Row *last) {
+        return SalesRepo::instance().rowsBetween(from, to, last, kReadPage);
+    });
     std::vector<sql::Row> stored = co_await reading;
     auto laying = onWorker([stored = std::move(stored)] { return _salesTable(stored); });
     ExportTable table = co_await laying;
     table.summary = _salesSummary(from, to);
     co_return table;
-}
-
-void Exports::_checkStillOpen(int opening)
-{
-    // A restore closes the file and opens another under the same name.
-    const Db &db = Db::instance();
-    if (!db.isOpen() || db.openings() != opening)
-        throw UserError(
-            t(QStringLiteral("The database was closed while the file was being made. Make it again.")));
-}
-
-QCoro::Task<std::vector<sql::Row>> Exports::_readSales(QDateTime from, QDateTime to)
-{
-    const int opening = Db::instance().openings();
-    std::vector<sql::Row> stored = SalesRepo::instance().rowsBetween(from, to, nullptr, kReadPage);
-    for (size_t read = stored.size(); read == size_t(kReadPage);) {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        _checkStillOpen(opening);
-        std::vector<sql::Row> page = SalesRepo::instance().rowsBetween(from, to, &stored.back(), kReadPage);
-        read = page.size();
-        std::move(page.begin(), page.end(), std::back_inserter(stored));
-    }
-    co_return stored;
 }
 
 ExportTable Exports::_salesTable(const std::vector<sql::Row> &stored)
@@ -322,20 +323,6 @@ ExportTable Exports::_stockTable(const std::vector<Product> &products)
     return table;
 }
 
-QCoro::Task<std::vector<Product>> Exports::_readStock()
-{
-    const int opening = Db::instance().openings();
-    std::vector<Product> products = CatalogRepo::instance().activeAfter(0, kReadPage);
-    for (size_t read = products.size(); read == size_t(kReadPage);) {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        _checkStillOpen(opening);
-        std::vector<Product> page = CatalogRepo::instance().activeAfter(products.back().id, kReadPage);
-        read = page.size();
-        std::move(page.begin(), page.end(), std::back_inserter(products));
-    }
-    co_return products;
-}
-
 ExportTable Exports::_duesTable()
 {
     ExportTable table;
@@ -349,7 +336,10 @@ ExportTable Exports::_duesTable()
 
 QCoro::Task<SavedFile> Exports::stockCsvOnWorker()
 {
-    auto reading = _readStock();
+    // By id, so that a rename between two pages cannot skip or repeat a product.
+    auto reading = readInPages<Product>([](const Product *last) {
+        return CatalogRepo::instance().activeAfter(last ? last->id : 0, kReadPage);
+    });
     std::vector<Product> products = co_await reading;
     auto laying = onWorker([products = std::move(products)] { return _stockTable(products); });
     ExportTable table = co_await laying;

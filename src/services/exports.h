@@ -67,11 +67,6 @@ public:
     static QString _fileStamp(const QDateTime &time = QDateTime::currentDateTime());
 
 private:
-    // The reads behind the tables, a page at a time; they throw when a
-    // restore swapped the database between two pages.
-    static QCoro::Task<std::vector<sql::Row>> _readSales(QDateTime from, QDateTime to);
-    static QCoro::Task<std::vector<Product>> _readStock();
-    static void _checkStillOpen(int opening);
     static ExportTable _salesTable(const std::vector<sql::Row> &stored);
     static ExportTable _stockTable(const std::vector<Product> &products);
     static ExportTable _duesTable();
