@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -55,6 +56,16 @@ int main(int argc, char *argv[])
     for (size_t at = 0; at < products.size(); at += 1000)
         CatalogRepo::instance().replaceSlice(
             std::span(products).subspan(at, std::min<size_t>(1000, products.size() - at)));
+
+    // The copy in memory that answers searches, made as after a download.
+    SearchCopy &searchCopy = CatalogRepo::instance().searchCopy();
+    QEventLoop making;
+    QObject::connect(&searchCopy, &SearchCopy::ready, &making, &QEventLoop::quit);
+    const auto madeFrom = Steady::now();
+    searchCopy.refresh();
+    if (!searchCopy.isCurrent())
+        making.exec();
+    std::printf("The copy for searches made in %.1f ms, a page at a time\n", msSince(madeFrom));
 
     QQmlApplicationEngine engine;
     auto *window = BenchTill::showWindow(engine, R"(

@@ -204,6 +204,32 @@ void addSearch(sql::Connection &connection)
     tx.commit();
 }
 
+// Counts this connection's writes to what a search reads (a product added,
+// removed, renamed, moved, withdrawn), so a copy of the catalogue kept in
+// memory can tell it is out of date. Temporary: it lives with the connection
+// and never reaches the file. A stock count going down with a sale is not
+// counted.
+const QString kCatalogueChanges = QStringLiteral(R"(
+CREATE TEMP TABLE IF NOT EXISTS catalogue_changes (n INTEGER NOT NULL);
+INSERT INTO catalogue_changes (n) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM catalogue_changes);
+CREATE TEMP TRIGGER IF NOT EXISTS catalogue_added AFTER INSERT ON main.products BEGIN
+  UPDATE catalogue_changes SET n = n + 1;
+END;
+CREATE TEMP TRIGGER IF NOT EXISTS catalogue_removed AFTER DELETE ON main.products BEGIN
+  UPDATE catalogue_changes SET n = n + 1;
+END;
+CREATE TEMP TRIGGER IF NOT EXISTS catalogue_changed
+AFTER UPDATE OF id, name, sku, barcode, category_id, is_active ON main.products BEGIN
+  UPDATE catalogue_changes SET n = n + 1;
+END;
+)");
+
+void watchCatalogue(sql::Connection &connection)
+{
+    if (exists(connection, QStringLiteral("products")))
+        connection.executeScript(kCatalogueChanges);
+}
+
 // The print journal, kept beside the versioned schema like the search index:
 // made on every open, so older files gain it and keep their version.
 const QString kPrintJobs = QStringLiteral(R"(
@@ -302,6 +328,7 @@ sql::Connection &Db::handle()
     _migrate(*connection);
     addSearch(*connection);
     addPrintJournal(*connection);
+    watchCatalogue(*connection);
     m_connection = std::move(connection);
     ++m_openings;
     return *m_connection;

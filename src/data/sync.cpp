@@ -519,6 +519,8 @@ QCoro::Task<> Sync::_pullCatalogue()
         }
         while (catalogue.mergeSearchStep())
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        // Made now, so the cashier's first letters are answered from it.
+        catalogue.searchCopy().refresh();
         // Thousands of records are freed on a worker, not here.
         (void)QtConcurrent::run([](std::shared_ptr<const std::vector<Product>>) {}, std::move(list));
     }

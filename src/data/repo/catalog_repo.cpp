@@ -1,5 +1,7 @@
 #include "catalog_repo.h"
 
+#include <unordered_map>
+
 #include <QElapsedTimer>
 
 #include "db.h"
@@ -54,10 +56,16 @@ CatalogRepo &CatalogRepo::instance()
     return registered.get("CatalogRepo");
 }
 
-// The index only picks candidates: the LIKE condition still decides, as its
-// ASCII-only case folding is narrower than the index's Unicode folding.
 std::vector<Product> CatalogRepo::products(std::optional<int64_t> categoryId, const QString &query, int64_t limit)
 {
+    const QString trimmed = query.trimmed();
+    if (SearchCopy::answers(trimmed)) {
+        if (auto ids = m_searchCopy.find(trimmed, categoryId, limit))
+            return _inOrder(*ids);
+    }
+    // Without an up-to-date copy, SQLite. The trigram index only picks
+    // candidates: the LIKE condition still decides, as its ASCII-only case
+    // folding is narrower than the index's Unicode folding.
     sql::Connection &db = Db::instance().handle();
     QString where = QStringLiteral("is_active = 1");
     QVariantList args;
@@ -65,7 +73,6 @@ std::vector<Product> CatalogRepo::products(std::optional<int64_t> categoryId, co
         where += QStringLiteral(" AND category_id = ?");
         args << qlonglong(*categoryId);
     }
-    const QString trimmed = query.trimmed();
     if (!trimmed.isEmpty()) {
         where += QStringLiteral(" AND (name LIKE ? OR sku LIKE ? OR barcode LIKE ?)");
         const QString pattern = QLatin1Char('%') + trimmed + QLatin1Char('%');
@@ -89,6 +96,29 @@ std::vector<Product> CatalogRepo::products(std::optional<int64_t> categoryId, co
     for (const sql::Row &row : db.query(statement, args))
         list.push_back(Product::fromRow(row));
     return list;
+}
+
+std::vector<Product> CatalogRepo::_inOrder(const std::vector<int64_t> &ids)
+{
+    if (ids.empty())
+        return {};
+    QString list = QStringLiteral("[");
+    for (const int64_t id : ids)
+        list += QString::number(id) + QLatin1Char(',');
+    list.back() = QLatin1Char(']');
+    std::unordered_map<int64_t, Product> byId;
+    for (const sql::Row &row : Db::instance().handle().query(
+             QStringLiteral("SELECT * FROM products WHERE id IN (SELECT value FROM json_each(?))"),
+             { list })) {
+        Product product = Product::fromRow(row);
+        byId.emplace(product.id, std::move(product));
+    }
+    std::vector<Product> products;
+    products.reserve(ids.size());
+    for (const int64_t id : ids)
+        if (auto found = byId.find(id); found != byId.end())
+            products.push_back(std::move(found->second));
+    return products;
 }
 
 std::vector<Product> CatalogRepo::activeAfter(int64_t afterId, int64_t limit)

@@ -11,6 +11,7 @@
 
 #include "models/category.h"
 #include "models/product.h"
+#include "search_copy.h"
 
 // Products and categories as last downloaded from the server.
 class CatalogRepo {
@@ -50,9 +51,16 @@ public:
     bool mergeSearchStep();
     void resumeSearchMerges();
     void replaceCategories(const std::vector<Category> &categories);
+    // The copy in memory that answers searches while it is up to date (made
+    // again after a download; tests and benchmarks wait for it).
+    SearchCopy &searchCopy() { return m_searchCopy; }
 
 private:
     // Writes from the front of `products` in one transaction, all of them or
     // until `budget` is used (one at least); how many it wrote.
     size_t _write(std::span<const Product> products, std::optional<std::chrono::nanoseconds> budget);
+    // The products with these ids, in this order.
+    static std::vector<Product> _inOrder(const std::vector<int64_t> &ids);
+
+    SearchCopy m_searchCopy;
 };

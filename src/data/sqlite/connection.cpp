@@ -112,8 +112,12 @@ std::vector<Row> Connection::query(const QString &statement, const QVariantList 
     Run run{stmt};
     stmt.bindAll(args);
     std::vector<Row> rows;
-    while (stmt.step())
-        rows.push_back(stmt.row());
+    std::optional<QStringList> names;
+    while (stmt.step()) {
+        if (rows.empty())
+            names = stmt.distinctColumnNames();
+        rows.push_back(names ? stmt.row(*names) : stmt.row());
+    }
     return rows;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -11,6 +13,14 @@ namespace sql {
 // texts QString.
 class Row {
 public:
+    Row() = default;
+    // Columns named once for a whole result; the names must differ.
+    Row(QStringList columns, QVariantList values)
+        : m_columns(std::move(columns))
+        , m_values(std::move(values))
+    {
+    }
+
     void set(const QString &column, const QVariant &value)
     {
         const qsizetype at = m_columns.indexOf(column);

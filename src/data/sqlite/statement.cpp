@@ -149,6 +149,29 @@ QVariant Statement::valueAt(int index) const
     }
 }
 
+Row Statement::row(const QStringList &columns) const
+{
+    QVariantList values;
+    values.reserve(columns.size());
+    for (int i = 0; i < int(columns.size()); ++i)
+        values.append(valueAt(i));
+    return Row(columns, std::move(values));
+}
+
+std::optional<QStringList> Statement::distinctColumnNames() const
+{
+    QStringList names;
+    const int n = columnCount();
+    names.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        QString name = columnName(i);
+        if (names.contains(name))
+            return std::nullopt;
+        names.append(std::move(name));
+    }
+    return names;
+}
+
 Row Statement::row() const
 {
     Row r;

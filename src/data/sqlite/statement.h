@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <QString>
 #include <QVariant>
@@ -36,6 +37,12 @@ public:
     QString textAt(int index) const;
     QVariant valueAt(int index) const;
     Row row() const;
+    // The current row under `columns`, the result's names from columnNames
+    // (read once for all the rows of a result, not for each).
+    Row row(const QStringList &columns) const;
+    // The result's column names, or nothing when two are the same (`row()`
+    // keeps one value for each name).
+    std::optional<QStringList> distinctColumnNames() const;
 
 private:
     sqlite3 *m_db;

@@ -1,7 +1,10 @@
+#include <functional>
 #include <random>
 #include <span>
 
 #include <gtest/gtest.h>
+
+#include <QSignalSpy>
 
 #include "data_fixture.h"
 #include "repo/catalog_repo.h"
@@ -149,6 +152,17 @@ protected:
                    .limit = limit }))
             ids.push_back(row.value(QStringLiteral("id")).toLongLong());
         return ids;
+    }
+
+    // Makes the copy in memory that answers searches and waits until it is in
+    // use.
+    static void makeSearchCopy()
+    {
+        SearchCopy &copy = CatalogRepo::instance().searchCopy();
+        QSignalSpy ready(&copy, &SearchCopy::ready);
+        copy.refresh();
+        EXPECT_TRUE(!ready.isEmpty() || ready.wait(10000));
+        EXPECT_TRUE(copy.isCurrent());
     }
 
     // The index against the rows it stands for; throws when they differ.
@@ -363,4 +377,99 @@ TEST_F(CatalogSearchTest, SlicesWrittenWithMergingPausedThenMergedInSteps)
     catalogue.pauseSearchMerges();
     Db::instance().close();
     EXPECT_EQ(setting("automerge"), 4) << "put back when the file is opened again";
+}
+
+// While it is up to date, the copy in memory answers every search: exactly as
+// the plain scan, for one and two characters, which the trigram index cannot
+// hold, and for longer texts, over several pages of the copy with equal names
+// across their edges. A copy that any write to the catalogue has made out of
+// date is never used.
+TEST_F(CatalogSearchTest, ACopyInMemoryAnswersAsThePlainScanWhileItIsUpToDate)
+{
+    Catalogue random(20261217);
+    std::vector<Product> known = random.products(1, 3000);
+    for (int64_t id = 3001; id <= 5200; ++id) // more than a page of one name
+        known.push_back(product(id, "tea"));
+    known.back().isActive = false;
+    CatalogRepo &catalogue = CatalogRepo::instance();
+    catalogue.replaceProducts(known);
+    SearchCopy &copy = catalogue.searchCopy();
+    EXPECT_FALSE(copy.find("te", std::nullopt, 200)) << "no copy made yet";
+    makeSearchCopy();
+
+    const QStringList letters
+        = { "a", "A", "t", "T", "e", "é", "É", "ක", "ි", "த", "ே", "\U0001D49C", "1", "0", "C", "4", "x" };
+    QStringList texts = letters;
+    for (const QString &first : letters)
+        for (const QString &second : letters)
+            texts << first + second;
+    // Longer texts, and LIKE's wildcards, which the copy leaves to SQLite.
+    texts << "tea"
+          << "TEA"
+          << "tea 1"
+          << "café"
+          << "Té"
+          << "C12"
+          << "4791"
+          << "කිරි"
+          << "தேநீர்"
+          << "ea t"
+          << "a_b"
+          << "100%"
+          << "%"
+          << "_";
+    int found = 0;
+    for (int i = 0; i < texts.size(); ++i) {
+        const std::optional<int64_t> categoryId = i % 2 ? std::optional<int64_t>(1 + i % 4) : std::nullopt;
+        const int64_t limit = std::vector<int64_t> { 200, 7, -1 }[size_t(i % 3)];
+        SCOPED_TRACE(QStringLiteral("\"%1\", limit %2").arg(texts[i]).arg(limit).toStdString());
+        const std::vector<int64_t> expected = plainScan(categoryId, texts[i], limit);
+        if (SearchCopy::answers(texts[i]))
+            EXPECT_EQ(copy.find(texts[i], categoryId, limit), expected);
+        else
+            EXPECT_FALSE(copy.find(texts[i], categoryId, limit));
+        EXPECT_EQ(idsOf(catalogue.products(categoryId, texts[i], limit)), expected);
+        found += expected.empty() ? 0 : 1;
+    }
+    EXPECT_GT(found, texts.size() / 4);
+    EXPECT_GT(compareQueries(random, known, 200), 100);
+
+    // A sale's stock count is no change to what a search reads.
+    db().execute(QStringLiteral("UPDATE products SET stock = stock - 1"));
+    EXPECT_TRUE(copy.isCurrent());
+
+    struct Change {
+        const char *what;
+        std::function<void()> write;
+    };
+    const std::vector<Change> changes = {
+        { "renamed here",
+            [this] { db().execute("UPDATE products SET name = 'qx soap', is_active = 1 WHERE id = 10"); } },
+        { "withdrawn", [this] { db().execute("UPDATE products SET is_active = 0 WHERE id = 11"); } },
+        { "moved", [this] { db().execute("UPDATE products SET category_id = 4 WHERE id = 12"); } },
+        { "downloaded", [&] { catalogue.replaceProducts({ product(13, "qx rice") }); } },
+        { "deleted", [this] { db().execute("DELETE FROM products WHERE id = 14"); } },
+        { "renamed by another connection",
+            [this] {
+                auto other = sql::Connection::open(pathOf("ilvara.db"));
+                other->execute("UPDATE products SET name = 'qx tea', is_active = 1 WHERE id = 15");
+            } },
+        { "the file opened again",
+            [] {
+                Db::instance().close();
+                Db::instance().reopen();
+            } },
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        makeSearchCopy();
+        change.write();
+        EXPECT_FALSE(copy.isCurrent());
+        EXPECT_FALSE(copy.find("qx", std::nullopt, 200));
+        EXPECT_EQ(idsOf(catalogue.products(std::nullopt, "qx", 200)), plainScan(std::nullopt, "qx", 200));
+        EXPECT_EQ(idsOf(catalogue.products(4, "t", -1)), plainScan(4, "t", -1));
+    }
+    makeSearchCopy();
+    EXPECT_EQ(copy.find("qx", std::nullopt, 200), (std::vector<int64_t> { 13, 10, 15 }));
+    EXPECT_EQ(plainScan(std::nullopt, "qx", 200), (std::vector<int64_t> { 13, 10, 15 }));
 }
