@@ -50,6 +50,31 @@ long peakMegabytes()
     return usage.ru_maxrss / 1024;
 }
 
+// A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double statusMegabytes(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(name))
+            return line.mid(qsizetype(qstrlen(name)) + 1).trimmed().split(' ').front().toDouble() / 1024;
+    return -1;
+}
+
+// How far above what the process held before it `work` takes the resident
+// memory at its peak, in megabytes (Linux resets the peak on request).
+template <typename Work> double peakAbove(Work work)
+{
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+        return -1;
+    reset.close();
+    const double before = statusMegabytes("VmRSS:");
+    work();
+    return statusMegabytes("VmHWM:") - before;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -63,6 +88,13 @@ int main(int argc, char *argv[])
     std::printf("database: %d sales, %.1f MB\n", kStoredSales, double(databaseBytes) / 1e6);
 
     Backup &backup = Backup::instance();
+    // Memory first, before the floors below hold copies of their own.
+    QString measured;
+    const double backupPeak
+        = peakAbove([&] { measured = syncWait(backup.run(false, QString())).path.value_or(QString()); });
+    const double encryptedPeak
+        = peakAbove([&] { syncWait(backup.run(false, QStringLiteral("bench passphrase"))); });
+    const double restorePeak = peakAbove([&] { syncWait(backup.restore(measured)); });
     std::vector<double> floorBackup, plainBackup, encryptedBackup, floorRestore, restore;
     std::vector<double> backupStalls, restoreStalls;
     QString archive;
@@ -114,6 +146,9 @@ int main(int argc, char *argv[])
     std::printf("restore / floor %.2f x\n", median(restore) / median(floorRestore));
     report("longest event-loop stall, backup", backupStalls);
     report("longest event-loop stall, restore", restoreStalls);
-    std::printf("peak memory: %ld MB\n", peakMegabytes());
+    std::printf(
+        "memory at its peak above the till's own: backup %.1f MB, encrypted %.1f MB, restore %.1f MB\n",
+        backupPeak, encryptedPeak, restorePeak);
+    std::printf("peak memory of the whole run: %ld MB\n", peakMegabytes());
     return 0;
 }

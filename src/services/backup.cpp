@@ -240,12 +240,9 @@ QByteArray Backup::_pack(const QString &snapshot, QList<BackupArchive::Entry> en
                 QFile::remove(path);
         }
     } removeCopy { snapshot };
-    if (!snapshot.isEmpty()) {
-        QFile file(snapshot);
-        if (!file.open(QIODevice::ReadOnly))
-            throw UserError(t(QStringLiteral("Could not build the archive.")));
-        entries.prepend({ QStringLiteral("ilvara.db"), file.readAll() });
-    }
+    // The copy is compressed from its file as it is read, never held whole.
+    if (!snapshot.isEmpty())
+        entries.prepend({ QStringLiteral("ilvara.db"), QByteArray(), snapshot });
     QByteArray bytes = BackupArchive::build(entries);
     if (!secret.isEmpty())
         bytes = BackupCrypto::encrypt(bytes, secret);

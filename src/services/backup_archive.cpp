@@ -37,6 +37,16 @@ UserError unreadable(const QString &reason)
     return UserError(t(QStringLiteral("That file is not a readable archive ({})."), { reason }));
 }
 
+// A path as libzip opens it: UTF-8 on Windows, the system's encoding elsewhere.
+QByteArray fileName(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
 // Reads the whole written archive back out of the in-memory source.
 QByteArray readSource(zip_source_t *source)
 {
@@ -73,8 +83,9 @@ QByteArray build(const QList<Entry> &entries)
     std::unique_ptr<zip_t, ArchiveDeleter> open(archive);
 
     for (const Entry &entry : entries) {
-        zip_source_t *data
-            = zip_source_buffer(archive, entry.bytes.constData(), zip_uint64_t(entry.bytes.size()), 0);
+        zip_source_t *data = entry.file.isEmpty()
+            ? zip_source_buffer(archive, entry.bytes.constData(), zip_uint64_t(entry.bytes.size()), 0)
+            : zip_source_file(archive, fileName(entry.file).constData(), 0, -1);
         if (!data)
             throw cannotBuild();
         const zip_int64_t index = zip_file_add(

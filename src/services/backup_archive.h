@@ -14,9 +14,13 @@ namespace BackupArchive
 struct Entry {
     QString name;
     QByteArray bytes;
+    // When set, the entry's bytes are read from this file as the archive is
+    // written, a slice at a time, instead of from `bytes`.
+    QString file {};
 };
 
-// The entries in the given order. Throws UserError "Could not build the archive." when the writer fails.
+// The entries in the given order. Throws UserError "Could not build the archive." when the writer fails
+// (an entry's file that cannot be read included).
 QByteArray build(const QList<Entry> &entries);
 
 // What a restore takes from an archive: its database, unpacked into a file,

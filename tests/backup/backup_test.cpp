@@ -149,6 +149,31 @@ TEST_F(BackupTest, AnArchiveWithoutSettingsLeavesThePreferencesAlone)
     EXPECT_EQ(Prefs::instance().getString(QStringLiteral("shop_name")), QStringLiteral("Kept"));
 }
 
+// The database goes into an archive from its file, read as it is packed:
+// under a name outside ASCII too, and a file that cannot be read stops the
+// archive with the same sentence as any failure of the writer.
+TEST_F(BackupTest, AnEntryReadFromItsFileIsPackedWhole)
+{
+    addProducts(2);
+    const QString copy = pathOf(QStringLiteral("පිටපත.db"));
+    Db::instance().handle().copyTo(copy);
+    const QString archive = pathOf("from-file.zip");
+    ASSERT_TRUE(
+        write(archive, BackupArchive::build({ { QStringLiteral("ilvara.db"), QByteArray(), copy } })));
+    const QString unpacked = pathOf("unpacked.db");
+    EXPECT_TRUE(BackupArchive::unpack(bytesOf(archive), unpacked, qint64(1) << 30).hasDatabase);
+    EXPECT_EQ(bytesOf(unpacked), bytesOf(copy));
+    EXPECT_EQ(syncWait(Backup::instance().restore(archive)),
+        QStringLiteral("Restored. 2 products, no sales history."));
+
+    try {
+        BackupArchive::build({ { QStringLiteral("ilvara.db"), QByteArray(), pathOf("missing.db") } });
+        ADD_FAILURE() << "built";
+    } catch (const UserError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Could not build the archive."));
+    }
+}
+
 TEST_F(BackupTest, OnlyTheShopsSettingsAreRestoredByKindAndThePassphraseGoesToTheKeychain)
 {
     const QString copy = pathOf("copy.db");
