@@ -49,24 +49,26 @@ signals:
 
 private:
     // What the copy was made from: the opened file, this connection's
-    // changes to the catalogue, and any other connection's commits.
+    // changes to the catalogue, and any other connection's commits. (No
+    // member initialisers in these: clang cannot default-construct a nested
+    // struct that has them inside its enclosing class; `emplace()` zeroes.)
     struct Generation {
-        int openings = 0;
-        int64_t changes = 0;
-        int64_t dataVersion = 0;
+        int openings;
+        int64_t changes;
+        int64_t dataVersion;
         bool operator==(const Generation &) const = default;
     };
     struct Entry {
-        int64_t id = 0;
+        int64_t id;
         std::optional<int64_t> categoryId;
-        size_t end = 0; // its texts run from the previous entry's end to here
+        size_t end; // its texts run from the previous entry's end to here
     };
     struct Copy {
         Generation made;
         std::string texts; // name, SKU and barcode, each ended by a NUL
         std::vector<Entry> entries;
         QString lastName; // where the next page starts, while it is being read
-        int64_t lastId = 0;
+        int64_t lastId;
     };
 
     static std::optional<Generation> _generation();
