@@ -191,7 +191,6 @@ bool exists(sql::Connection &connection, const QString &name)
 // index is made.
 void addSearch(sql::Connection &connection)
 {
-    sql::Transaction tx(connection);
     if (!exists(connection, QStringLiteral("products")))
         return; // a newer file without it is left as it is
     const bool fresh = !exists(connection, QStringLiteral("products_fts"));
@@ -201,7 +200,6 @@ void addSearch(sql::Connection &connection)
     // A download cut off (the till closed, the power gone) may have left
     // merging paused.
     Db::resumeSearchMerges(connection);
-    tx.commit();
 }
 
 // Counts this connection's writes to what a search reads (a product added,
@@ -325,9 +323,15 @@ sql::Connection &Db::handle()
     const QString file = path();
     QDir().mkpath(QFileInfo(file).absolutePath());
     auto connection = _openConnection(file);
-    _migrate(*connection);
-    addSearch(*connection);
-    addPrintJournal(*connection);
+    {
+        // One transaction: a new file waits for the disk once, not once for
+        // each table, and a file already up to date writes nothing.
+        sql::Transaction tx(*connection);
+        _migrate(*connection);
+        addSearch(*connection);
+        addPrintJournal(*connection);
+        tx.commit();
+    }
     watchCatalogue(*connection);
     m_connection = std::move(connection);
     ++m_openings;
@@ -336,6 +340,13 @@ sql::Connection &Db::handle()
 
 void Db::resumeSearchMerges(sql::Connection &connection)
 {
+    // Nothing written when they are already as usual (an index never paused
+    // holds no setting at all), so opening an up-to-date file writes nothing.
+    const QVariant changed = connection.scalar(
+        QStringLiteral("SELECT count(*) FROM products_fts_config "
+                       "WHERE (k = 'automerge' AND v IS NOT 4) OR (k = 'crisismerge' AND v IS NOT 16)"));
+    if (changed.toLongLong() == 0)
+        return;
     // SQLite's own defaults.
     connection.execute(
         QStringLiteral("INSERT INTO products_fts (products_fts, rank) VALUES ('automerge', 4)"));
@@ -369,7 +380,6 @@ std::unique_ptr<sql::Connection> Db::_openConnection(const QString &path)
 
 void Db::_migrate(sql::Connection &connection)
 {
-    sql::Transaction tx(connection);
     const int current = connection.userVersion();
     if (current < kVersion) {
         for (const auto &[version, statements] : schema()) {
@@ -381,7 +391,6 @@ void Db::_migrate(sql::Connection &connection)
     }
     if (current != kVersion)
         connection.setUserVersion(kVersion);
-    tx.commit();
 }
 
 std::optional<QString> Db::get(const QString &key)

@@ -121,6 +121,27 @@ TEST_F(DbTest, CloseAndReopenKeepsTheData)
     EXPECT_EQ(Db::instance().get("k"), "v");
 }
 
+// Every start opens the file: one that is up to date must not wait for the
+// disk at all, and a download's paused merging is still put back.
+TEST_F(DbTest, OpeningAFileAlreadyUpToDateWritesNothing)
+{
+    Db::instance().put("k", "v");
+    Db::instance().close();
+    const auto bytes = [this] {
+        QFile file(pathOf("ilvara.db"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+    Db::instance().reopen();
+    Db::instance().close();
+    EXPECT_EQ(bytes(), before) << "SQLite counts every commit in the file's header";
+
+    db().execute(QStringLiteral("INSERT INTO products_fts (products_fts, rank) VALUES ('automerge', 0)"));
+    Db::instance().close();
+    EXPECT_EQ(db().scalar("SELECT v FROM products_fts_config WHERE k = 'automerge'").toInt(), 4);
+}
+
 TEST_F(DbTest, WrapperRefusesNestedTransactionsAndRollsBackOnError)
 {
     {
