@@ -1,11 +1,13 @@
 // Cold start to the first frame, and resident memory at that moment: the
-// till's start-up (setup screen on a fresh home) against a minimal Qt Quick
-// Controls window, each started as a fresh process, five times.
+// till's start-up (the setup screen on a fresh home, and the sign-in screen
+// on a till already set up) against a minimal Qt Quick Controls window, each
+// started as a fresh process, five times.
 //   scripts/test-env build/bench/startup_bench
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -72,9 +74,17 @@ struct Run {
     long rssKiB = 0;
 };
 
-Run measure(const QString &self, const QString &mode)
+// `setUp`: a till whose shop type was chosen, which starts on the sign-in
+// screen; otherwise a fresh computer, which starts on the setup.
+Run measure(const QString &self, const QString &mode, bool setUp = false)
 {
     QTemporaryDir home;
+    if (setUp) {
+        QDir().mkpath(home.filePath(QStringLiteral("config/Ilvara")));
+        QFile preferences(home.filePath(QStringLiteral("config/Ilvara/preferences.json")));
+        if (!preferences.open(QIODevice::WriteOnly) || preferences.write(R"({"shop_type": "retail"})") <= 0)
+            return {};
+    }
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
@@ -110,13 +120,20 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<Run> till, minimal;
+    std::vector<Run> till, setUp, minimal;
     for (int i = 0; i < 5; ++i) {
         minimal.push_back(measure(self, QStringLiteral("minimal")));
         till.push_back(measure(self, QStringLiteral("till")));
+        setUp.push_back(measure(self, QStringLiteral("till"), true));
     }
-    const Run t = median(till), m = median(minimal);
-    std::printf("First frame: till %.0f ms, minimal window %.0f ms, ratio %.2f (goal <= 1.5)\n", t.ms, m.ms, t.ms / m.ms);
+    const Run t = median(till), s = median(setUp), m = median(minimal);
+    std::printf("First frame of a fresh computer (the setup): till %.0f ms, minimal window %.0f ms, ratio "
+                "%.2f (goal <= 1.3)\n",
+        t.ms, m.ms, t.ms / m.ms);
+    std::printf(
+        "First frame of a till already set up (the sign-in): %.0f ms, ratio %.2f; resident memory %ld "
+        "KiB, ratio %.2f\n",
+        s.ms, s.ms / m.ms, s.rssKiB, double(s.rssKiB) / double(m.rssKiB));
     std::printf("Resident memory at first frame: till %ld KiB, minimal window %ld KiB, ratio %.2f (goal <= 1.5)\n",
                 t.rssKiB, m.rssKiB, double(t.rssKiB) / double(m.rssKiB));
     return 0;

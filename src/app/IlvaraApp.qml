@@ -10,26 +10,17 @@ FocusScope {
     // Decided once at start; the end of the setup clears it.
     property bool needsSetup: false
 
+    // Loaded by address rather than written here as components: a component
+    // names its type, and the engine loads every type named, with every type
+    // those use, before the first frame. The setup has no use for the sign-in
+    // and home screens, nor they for the setup.
     Loader {
         id: content
         objectName: "frameContent"
         anchors.fill: parent
         focus: true
-        sourceComponent: frame.needsSetup ? setupScreen : gateScreen
-    }
-
-    Component {
-        id: setupScreen
-        SetupPage {
-            focus: true
-        }
-    }
-
-    Component {
-        id: gateScreen
-        Gate {
-            focus: true
-        }
+        source: frame.needsSetup ? Qt.resolvedUrl("../features/setup/SetupPage.qml") : Qt.resolvedUrl("Gate.qml")
+        onLoaded: item.focus = true
     }
 
     Connections {
