@@ -8,14 +8,24 @@ FocusScope {
 
     BackgroundWork {}
 
-    // By address, so the engine loads the home screen's types only once
-    // somebody signs in, and the sign-in's only when they are needed.
     Loader {
         objectName: "gateContent"
         anchors.fill: parent
         focus: true
-        source: Session.signedIn ? Qt.resolvedUrl("../features/home/HomePage.qml")
-                                 : Qt.resolvedUrl("../features/login/LoginPage.qml")
-        onLoaded: item.focus = true
+        sourceComponent: Session.signedIn ? homeScreen : loginScreen
+    }
+
+    Component {
+        id: loginScreen
+        LoginPage {
+            focus: true
+        }
+    }
+
+    Component {
+        id: homeScreen
+        HomePage {
+            focus: true
+        }
     }
 }
