@@ -6,26 +6,26 @@ import Ilvara
 FocusScope {
     id: gate
 
+    readonly property url loginScreen: Qt.resolvedUrl("../features/login/LoginPage.qml")
+    readonly property url homeScreen: Qt.resolvedUrl("../features/home/HomePage.qml")
+    // The home screen's types, read in the background once the gate is up:
+    // loading them here, before the first frame, would hold the start, and
+    // loading them when somebody signs in would hold the window then.
+    property Component homeTypes: null
+
     BackgroundWork {}
 
+    // By address, so only the screen shown has its types loaded first.
     Loader {
         objectName: "gateContent"
         anchors.fill: parent
         focus: true
-        sourceComponent: Session.signedIn ? homeScreen : loginScreen
+        source: Session.signedIn ? gate.homeScreen : gate.loginScreen
+        onLoaded: item.focus = true
     }
 
-    Component {
-        id: loginScreen
-        LoginPage {
-            focus: true
-        }
-    }
-
-    Component {
-        id: homeScreen
-        HomePage {
-            focus: true
-        }
+    Component.onCompleted: {
+        if (!Session.signedIn)
+            homeTypes = Qt.createComponent(homeScreen, Component.Asynchronous)
     }
 }
