@@ -59,10 +59,8 @@ CatalogRepo &CatalogRepo::instance()
 std::vector<Product> CatalogRepo::products(std::optional<int64_t> categoryId, const QString &query, int64_t limit)
 {
     const QString trimmed = query.trimmed();
-    if (SearchCopy::answers(trimmed)) {
-        if (auto ids = m_searchCopy.find(trimmed, categoryId, limit))
-            return _inOrder(*ids);
-    }
+    if (auto ids = m_searchCopy.find(trimmed, categoryId, limit))
+        return _inOrder(*ids);
     // Without an up-to-date copy, SQLite. The trigram index only picks
     // candidates: the LIKE condition still decides, as its ASCII-only case
     // folding is narrower than the index's Unicode folding.

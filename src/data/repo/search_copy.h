@@ -34,8 +34,8 @@ public:
     // The ids of the first `limit` active products (all when `limit` is
     // negative), of `categoryId` when given, whose name, SKU or barcode holds
     // `text` as LIKE finds it (ASCII letters in either case), by name and
-    // then id. Nothing while there is no up-to-date copy: a new one is then
-    // made shortly.
+    // then id. Nothing for a text it does not answer, and nothing while there
+    // is no up-to-date copy: a new one is then made shortly.
     std::optional<std::vector<int64_t>> find(
         const QString &text, std::optional<int64_t> categoryId, int64_t limit);
 

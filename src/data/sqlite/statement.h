@@ -37,8 +37,8 @@ public:
     QString textAt(int index) const;
     QVariant valueAt(int index) const;
     Row row() const;
-    // The current row under `columns`, the result's names from columnNames
-    // (read once for all the rows of a result, not for each).
+    // The current row under `columns`, the result's names from
+    // distinctColumnNames (read once for all the rows of a result).
     Row row(const QStringList &columns) const;
     // The result's column names, or nothing when two are the same (`row()`
     // keeps one value for each name).
