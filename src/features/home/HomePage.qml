@@ -141,6 +141,8 @@ Page {
                             readonly property bool shown: home.currentKey === tabButton.modelData.key // qmllint disable unqualified
                             objectName: "tab_" + tabButton.modelData.key
                             Layout.fillWidth: true
+                            // The same share for every tab, whatever its label's length.
+                            Layout.preferredWidth: 1
                             implicitHeight: 68
                             checkable: false
                             checked: tabButton.shown
