@@ -31,11 +31,23 @@ FocusScope {
         }
     }
 
-    SnackBar {
-        objectName: "snackBar"
+    // Made when the first message comes, and kept: until then it has
+    // nothing to show, and its controls would only hold the first frame.
+    Loader {
+        id: snackBar
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         z: 100
+        active: false
+        source: Qt.resolvedUrl("SnackBar.qml")
+    }
+
+    Connections {
+        target: Notifier
+        enabled: !snackBar.active
+        function onMessageChanged() {
+            snackBar.active = true
+        }
     }
 }

@@ -9,6 +9,7 @@ import Ilvara
 // the Notifier is told, from a screen or from the work behind the screens.
 Item {
     id: bar
+    objectName: "snackBar"
 
     readonly property string text: Notifier.message
     readonly property alias actionButton: action
@@ -76,6 +77,12 @@ Item {
                 onClicked: Notifier.dismiss()
             }
         }
+    }
+
+    // Made by the first message, after it was posted.
+    Component.onCompleted: {
+        if (Notifier.message !== "" && !Notifier.stays)
+            timer.restart()
     }
 
     Timer {

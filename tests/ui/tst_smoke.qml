@@ -59,9 +59,11 @@ Item {
         // snack-bar, and its action runs from there.
         function test_the_snack_bar_shows_what_the_user_must_hear() {
             const frame = createTemporaryObject(frameComponent, stage, { needsSetup: false })
-            const bar = findChild(frame, "snackBar")
-            verify(!bar.visible)
+            const before = findChild(frame, "snackBar")
+            verify(!before || !before.visible)
             TestSupport.notify("The catalogue download failed: No connection to the server.", "Try again")
+            tryVerify(() => findChild(frame, "snackBar") !== null)
+            const bar = findChild(frame, "snackBar")
             tryCompare(bar, "visible", true)
             compare(bar.text, "The catalogue download failed: No connection to the server.")
             compare(bar.actionButton.Accessible.name, "Try again")
@@ -69,6 +71,12 @@ Item {
             compare(TestSupport.actionTaps(), 1)
             tryCompare(bar, "visible", false)
             compare(Notifier.message, "")
+
+            // A message that goes by itself still goes when it made the bar.
+            const fresh = createTemporaryObject(frameComponent, stage, { needsSetup: false })
+            TestSupport.notify("Saved.", "")
+            tryVerify(() => findChild(fresh, "snackBar") !== null)
+            verify(findChild(findChild(fresh, "snackBar"), "snackTimer").running)
         }
     }
 }
