@@ -1,7 +1,8 @@
 // Cold start to the first frame, and resident memory at that moment: the
-// till's start-up (the setup screen on a fresh home, and the sign-in screen
-// on a till already set up) against a minimal Qt Quick Controls window, each
-// started as a fresh process, five times.
+// till's start-up (the setup screen on a fresh home, the sign-in screen on a
+// till set up and signed out, the home screen on one signed in) against a
+// minimal Qt Quick Controls window, each started as a fresh process, nine
+// times.
 //   scripts/test-env build/bench/startup_bench
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,9 @@
 #include <unistd.h>
 
 #include "app/startup.h"
+#include "desktop_platform.h"
+#include "secure_store.h"
+#include "sync_wait.h"
 
 namespace {
 
@@ -60,8 +64,12 @@ int child(int argc, char **argv, bool minimal)
     QGuiApplication app(argc, argv);
     FirstFrame probe;
     app.installEventFilter(&probe);
-    if (!minimal)
+    if (!minimal) {
+        // As the program's own main does on this system.
+        QGuiApplication::setDesktopFileName(QStringLiteral("lk.ilvara.Ilvara"));
+        registerDesktopPlatform();
         return Startup::run(app);
+    }
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlApplicationEngine engine;
     engine.loadData("import QtQuick\nimport QtQuick.Controls\nApplicationWindow { width: 1366; height: 800; "
@@ -69,15 +77,33 @@ int child(int argc, char **argv, bool minimal)
     return app.exec();
 }
 
+// Leaves a sign-in in the keychain, as a till signed in when it stopped, or
+// takes it away again.
+int keepSignIn(int argc, char **argv, bool keep)
+{
+    QGuiApplication::setApplicationName(QStringLiteral("Ilvara"));
+    QGuiApplication app(argc, argv);
+    AppServices services(AppServices::Paths::standard());
+    if (keep)
+        syncWait(SecureStore::instance().write(QStringLiteral("token"), QStringLiteral("a-bench-token")));
+    else
+        syncWait(SecureStore::instance().remove(QStringLiteral("token")));
+    return 0;
+}
+
 struct Run {
     double ms = 0;
     long rssKiB = 0;
 };
 
-// `setUp`: a till whose shop type was chosen, which starts on the sign-in
-// screen; otherwise a fresh computer, which starts on the setup.
-Run measure(const QString &self, const QString &mode, bool setUp = false)
+enum class Till { Fresh, SignedOut, SignedIn };
+
+// A fresh computer starts on the setup. The others chose their shop type and
+// made their database in an earlier start; a till left signed out starts on
+// the sign-in, one left signed in on the home screen.
+Run measure(const QString &self, const QString &mode, Till till = Till::Fresh)
 {
+    const bool setUp = till != Till::Fresh;
     QTemporaryDir home;
     if (setUp) {
         QDir().mkpath(home.filePath(QStringLiteral("config/Ilvara")));
@@ -85,11 +111,20 @@ Run measure(const QString &self, const QString &mode, bool setUp = false)
         if (!preferences.open(QIODevice::WriteOnly) || preferences.write(R"({"shop_type": "retail"})") <= 0)
             return {};
     }
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    QProcess process;
     process.setProcessEnvironment(environment);
+    if (till == Till::SignedIn) {
+        process.start(self, { QStringLiteral("--sign-in"), QStringLiteral("keep") });
+        process.waitForFinished(30000);
+    }
+    if (setUp) {
+        // The start that made the database, not measured.
+        process.start(self, { QStringLiteral("--child"), mode });
+        process.waitForFinished(30000);
+    }
     QElapsedTimer timer;
     timer.start();
     process.start(self, {QStringLiteral("--child"), mode});
@@ -99,6 +134,10 @@ Run measure(const QString &self, const QString &mode, bool setUp = false)
     run.ms = double(timer.nsecsElapsed()) / 1e6;
     run.rssKiB = QString::fromUtf8(process.readLine()).section(QLatin1Char(' '), 1).trimmed().toLong();
     process.waitForFinished(10000);
+    if (till == Till::SignedIn) {
+        process.start(self, { QStringLiteral("--sign-in"), QStringLiteral("drop") });
+        process.waitForFinished(30000);
+    }
     return run;
 }
 
@@ -117,23 +156,30 @@ int main(int argc, char **argv)
 {
     if (argc >= 3 && QByteArray(argv[1]) == "--child")
         return child(argc, argv, QByteArray(argv[2]) == "minimal");
+    if (argc >= 3 && QByteArray(argv[1]) == "--sign-in")
+        return keepSignIn(argc, argv, QByteArray(argv[2]) == "keep");
 
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<Run> till, setUp, minimal;
-    for (int i = 0; i < 5; ++i) {
+    std::vector<Run> till, setUp, signedIn, minimal;
+    for (int i = 0; i < 9; ++i) {
         minimal.push_back(measure(self, QStringLiteral("minimal")));
         till.push_back(measure(self, QStringLiteral("till")));
-        setUp.push_back(measure(self, QStringLiteral("till"), true));
+        setUp.push_back(measure(self, QStringLiteral("till"), Till::SignedOut));
+        signedIn.push_back(measure(self, QStringLiteral("till"), Till::SignedIn));
     }
-    const Run t = median(till), s = median(setUp), m = median(minimal);
+    const Run t = median(till), s = median(setUp), h = median(signedIn), m = median(minimal);
     std::printf("First frame of a fresh computer (the setup): till %.0f ms, minimal window %.0f ms, ratio "
                 "%.2f (goal <= 1.3)\n",
         t.ms, m.ms, t.ms / m.ms);
     std::printf(
-        "First frame of a till already set up (the sign-in): %.0f ms, ratio %.2f; resident memory %ld "
+        "First frame of a till set up and signed out (the sign-in): %.0f ms, ratio %.2f; resident memory %ld "
         "KiB, ratio %.2f\n",
         s.ms, s.ms / m.ms, s.rssKiB, double(s.rssKiB) / double(m.rssKiB));
+    std::printf(
+        "First frame of a till left signed in (the home screen): %.0f ms, ratio %.2f; resident memory %ld "
+        "KiB, ratio %.2f\n",
+        h.ms, h.ms / m.ms, h.rssKiB, double(h.rssKiB) / double(m.rssKiB));
     std::printf("Resident memory at first frame: till %ld KiB, minimal window %ld KiB, ratio %.2f (goal <= 1.5)\n",
                 t.rssKiB, m.rssKiB, double(t.rssKiB) / double(m.rssKiB));
     return 0;

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "connectivity.h"
+
 #include <cstdio>
 #include <optional>
 
@@ -144,6 +146,7 @@ int CommandLine::run(int argc, char **argv)
     QGuiApplication::setApplicationName(QStringLiteral("Ilvara"));
     QGuiApplication application(argc, argv);
     registerDesktopPlatform();
+    Connectivity::instance().watch();
 
     QString problem;
     const std::optional<Request> request = parse(application.arguments(), problem);

@@ -1,16 +1,26 @@
 #include "startup.h"
 
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include <QDebug>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QThread>
+#include <QTimer>
 
 #include "app_config.h"
+#include "app_icon.h"
+#include "connectivity.h"
 #include "data_lock.h"
 #include "db.h"
+#include "detached.h"
 #include "i18n.h"
 #include "prefs.h"
 #include "session.h"
@@ -35,6 +45,34 @@ int showFailure(QGuiApplication &application, const Failure &failure)
         return 1;
     application.exec();
     return 1;
+}
+
+const QString kMainScreen = QStringLiteral("qrc:/Ilvara/app/Main.qml");
+
+// Starts reading the types of the screens at `urls` on the engine's loader
+// thread; a later load of the same address waits for them or finds them done.
+std::vector<std::unique_ptr<QQmlComponent>> readTypesEarly(QQmlEngine &engine, const QStringList &urls)
+{
+    std::vector<std::unique_ptr<QQmlComponent>> components;
+    for (const QString &url : urls)
+        components.push_back(
+            std::make_unique<QQmlComponent>(&engine, QUrl(url), QQmlComponent::Asynchronous));
+    return components;
+}
+
+// Runs `work` once, after the window's first frame, or after a second if no
+// frame comes (a window started minimised draws nothing).
+void afterFirstFrame(QQuickWindow &window, const std::function<void()> &work)
+{
+    auto pending = std::make_shared<std::function<void()>>(work);
+    const auto once = [pending] {
+        if (*pending)
+            std::exchange(*pending, nullptr)();
+    };
+    // Queued: the frame is on the screen before the work begins.
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, once,
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(1000, &window, once);
 }
 
 // The preference file may be held for a moment by another program (a backup
@@ -97,6 +135,15 @@ void Startup::prepareEngine(QQmlEngine &engine)
 
 std::optional<Failure> Startup::load(const AppServices::Paths &paths)
 {
+    if (std::optional<Failure> failure = _loadSettings(paths))
+        return failure;
+    if (std::optional<Failure> failure = _loadAccount())
+        return failure;
+    return _loadDatabase();
+}
+
+std::optional<Failure> Startup::_loadSettings(const AppServices::Paths &paths)
+{
     try {
         openPreferences(paths.preferences);
     } catch (...) {
@@ -106,7 +153,25 @@ std::optional<Failure> Startup::load(const AppServices::Paths &paths)
         I18n::instance().load();
         Shop::instance().load();
         AppConfig::load();
+    } catch (...) {
+        return Failure { userMessage(std::current_exception()), QString() };
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> Startup::_loadAccount()
+{
+    try {
         syncWait(Session::instance().restore());
+    } catch (...) {
+        return Failure { userMessage(std::current_exception()), QString() };
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> Startup::_loadDatabase()
+{
+    try {
         if (!Db::hasSearchIndex()) {
             qCritical("The SQLite linked in has no FTS5 with the trigram tokenizer (3.34 or later).");
             return Failure { t("This copy of Ilvara cannot search the catalogue. Install it again."),
@@ -142,19 +207,46 @@ int Startup::run(QGuiApplication &application)
         }
         return showFailure(application, { DataLock::heldMessage(), QString() });
     }
-    if (const std::optional<Failure> failure = load(services.paths()))
+    if (const std::optional<Failure> failure = _loadSettings(services.paths()))
         return showFailure(application, *failure);
-
     const bool needsSetup = !Shop::instance().isChosen();
 
     QQmlApplicationEngine engine;
     prepareEngine(engine);
-    engine.setInitialProperties({{QStringLiteral("needsSetup"), needsSetup}});
-    engine.load(QUrl(QStringLiteral("qrc:/Ilvara/app/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    // The setup needs no sign-in, nor does a till known to be signed out: the
+    // keychain is then read once the first screen is drawn.
+    const bool knownSignedOut = Session::knownSignedOut();
+    const bool accountLater = needsSetup || knownSignedOut;
+    // The first screen's types are read on the engine's own thread while this
+    // one reads the saved sign-in and opens the database.
+    const std::vector<std::unique_ptr<QQmlComponent>> firstTypes = readTypesEarly(engine,
+        needsSetup ? QStringList { kMainScreen, QStringLiteral("qrc:/Ilvara/features/setup/SetupPage.qml") }
+                   : QStringList { kMainScreen, QStringLiteral("qrc:/Ilvara/app/Gate.qml"),
+                       knownSignedOut ? QStringLiteral("qrc:/Ilvara/features/login/LoginPage.qml")
+                                      : QStringLiteral("qrc:/Ilvara/features/home/HomePage.qml") });
+    if (!accountLater) {
+        if (const std::optional<Failure> failure = _loadAccount())
+            return showFailure(application, *failure);
+    }
+    if (const std::optional<Failure> failure = _loadDatabase())
+        return showFailure(application, *failure);
+
+    engine.setInitialProperties({ { QStringLiteral("needsSetup"), needsSetup } });
+    engine.load(QUrl(kMainScreen));
+    auto *window = engine.rootObjects().isEmpty()
+        ? nullptr
+        : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (!window)
         return 1;
+    // Once the window is up: its icon (Windows shows the program file's own
+    // until then, the same picture), the network's report, the sign-in.
+    afterFirstFrame(*window, [accountLater] {
+        QGuiApplication::setWindowIcon(appIcon());
+        Connectivity::instance().watch();
+        if (accountLater)
+            startDetached(Session::instance().restore(), t("Reading the saved sign-in"));
+    });
     // Built hidden and shown once its first screen is in place.
-    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
-        window->show();
+    window->show();
     return application.exec();
 }

@@ -34,4 +34,9 @@ public:
     // every translated text redrawn at once when the language or the shop
     // type changes (nothing is reloaded, so each screen keeps its state).
     static void prepareEngine(QQmlEngine &engine);
+
+private:
+    static std::optional<Failure> _loadSettings(const AppServices::Paths &paths);
+    static std::optional<Failure> _loadAccount();
+    static std::optional<Failure> _loadDatabase();
 };

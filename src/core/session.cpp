@@ -11,12 +11,29 @@
 #include "secure_store.h"
 #include "service_slot.h"
 #include "shop_type.h"
+#include "user_error.h"
 
 using Json = nlohmann::ordered_json;
 
 namespace {
 
 const QString kToken = QStringLiteral("token");
+// Whether a token was left in the keychain, as far as this till knows: it
+// lets the start show the sign-in without reading the keychain first.
+const QString kSignedIn = QStringLiteral("signed_in");
+
+void rememberSignedIn(bool value)
+{
+    Prefs &prefs = Prefs::instance();
+    if (prefs.getBool(kSignedIn) == value)
+        return;
+    try {
+        prefs.setBool(kSignedIn, value);
+    } catch (const UserError &) {
+        // Only a shortcut for the next start: a value not saved costs at
+        // worst the sign-in drawn a moment before the home screen.
+    }
+}
 
 QSet<QString> textsOf(const Json &value)
 {
@@ -108,8 +125,14 @@ void Session::_setSignedIn(bool value)
 QCoro::Task<> Session::restore()
 {
     // A keychain that cannot be used leaves the till signed out, not stopped.
-    m_token = co_await SecureStore::instance().read(kToken);
+    const quint64 tokenBefore = Api::instance().tokenGeneration();
+    std::optional<QString> stored = co_await SecureStore::instance().read(kToken);
     emit keychainNoticeChanged();
+    // Read after the first frame, it may come after a sign-in or sign-out,
+    // which knows better.
+    if (Api::instance().tokenGeneration() != tokenBefore)
+        co_return;
+    m_token = std::move(stored);
     if (m_token && m_token->isEmpty())
         m_token.reset();
     Api::instance().setToken(m_token.value_or(QString()));
@@ -124,6 +147,12 @@ QCoro::Task<> Session::restore()
     m_features = QSet<QString>(features.begin(), features.end());
     emit accountChanged();
     _setSignedIn(m_token.has_value());
+    rememberSignedIn(m_token.has_value());
+}
+
+bool Session::knownSignedOut()
+{
+    return Prefs::instance().getBool(kSignedIn) == false;
 }
 
 QCoro::Task<> Session::login(const QString &email, const QString &password)
@@ -156,6 +185,7 @@ QCoro::Task<> Session::_accept(const Json &answer)
     // Without a keychain the store holds it in memory: the till works until it stops.
     co_await SecureStore::instance().write(kToken, value);
     emit keychainNoticeChanged();
+    rememberSignedIn(SecureStore::instance().available());
     m_token = value;
     Api::instance().setToken(value);
     _setSignInNeeded(false);
@@ -233,6 +263,7 @@ QCoro::Task<> Session::logout()
     m_token.reset();
     Api::instance().setToken(QString());
     _setSignInNeeded(false);
+    rememberSignedIn(false);
     co_await SecureStore::instance().remove(kToken);
     emit keychainNoticeChanged();
     _setSignedIn(false);

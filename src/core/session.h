@@ -36,6 +36,10 @@ public:
     static Session *create(class QQmlEngine *, class QJSEngine *);
 
     QCoro::Task<> restore();
+    // True when the last sign-out, sign-in or start left no token in the
+    // keychain, as the preference file remembers: the first screen is then
+    // the sign-in, and the keychain can be read after it is drawn.
+    static bool knownSignedOut();
     QCoro::Task<> login(const QString &email, const QString &password);
     QCoro::Task<> pinLogin(const QString &pin);
     QCoro::Task<> refresh();

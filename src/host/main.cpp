@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 
-#include "app/app_icon.h"
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "desktop_platform.h"
@@ -25,7 +24,6 @@ int main(int argc, char *argv[])
     // Logical pixels follow the monitor's scale exactly (150 % stays 1.5).
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QGuiApplication application(argc, argv);
-    QGuiApplication::setWindowIcon(appIcon());
     // Desktops match the window to the installed entry (its name and icon) by this.
     QGuiApplication::setDesktopFileName(QStringLiteral("lk.ilvara.Ilvara"));
     registerDesktopPlatform();

@@ -12,6 +12,9 @@ public:
     static Connectivity &instance();
     static void setInstance(std::unique_ptr<Connectivity> connectivity);
 
+    // Starts following the system's report. Loading it takes a while (a
+    // plugin, the system bus), so the window calls this once it is drawn.
+    virtual void watch() { }
     virtual bool online() const = 0;
 
 signals:

@@ -2,14 +2,21 @@
 
 #include <QNetworkInformation>
 
-QtConnectivity::QtConnectivity()
+void QtConnectivity::watch()
 {
+    if (m_watching)
+        return;
+    m_watching = true;
+    const bool before = online();
     if (!QNetworkInformation::instance())
         QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-    if (auto *info = QNetworkInformation::instance()) {
-        connect(info, &QNetworkInformation::reachabilityChanged, this,
-            [this](QNetworkInformation::Reachability) { emit changed(online()); });
-    }
+    auto *info = QNetworkInformation::instance();
+    if (!info)
+        return;
+    connect(info, &QNetworkInformation::reachabilityChanged, this,
+        [this](QNetworkInformation::Reachability) { emit changed(online()); });
+    if (online() != before)
+        emit changed(online());
 }
 
 bool QtConnectivity::online() const

@@ -2,11 +2,15 @@
 
 #include "connectivity.h"
 
-// Over QNetworkInformation; where no backend loads, the network counts as present.
+// Over QNetworkInformation; until it watches, and where no backend loads, the
+// network counts as present.
 class QtConnectivity : public Connectivity
 {
     Q_OBJECT
 public:
-    QtConnectivity();
+    void watch() override;
     bool online() const override;
+
+private:
+    bool m_watching = false;
 };

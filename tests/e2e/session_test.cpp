@@ -104,6 +104,35 @@ TEST_F(SessionTest, SignOutWithNoConnectionStillSignsOut)
     EXPECT_EQ(wait(SecureStore::instance().read("token")), std::nullopt);
 }
 
+// Whether the start may show the sign-in before reading the keychain: only
+// when this till knows that nobody's token is left there.
+TEST_F(SessionTest, TheTillRemembersWhenNobodyIsSignedInSoTheStartNeedNotAsk)
+{
+    EXPECT_TRUE(Session::knownSignedOut()); // the fixture signed out
+    Prefs::instance().remove("signed_in"); // as on a till that never said
+    EXPECT_FALSE(Session::knownSignedOut());
+    wait(session.restore());
+    EXPECT_TRUE(Session::knownSignedOut());
+
+    wait(session.pinLogin(DemoServerProcess::pin()));
+    EXPECT_FALSE(Session::knownSignedOut());
+    wait(session.restore());
+    EXPECT_TRUE(session.signedIn());
+    EXPECT_FALSE(Session::knownSignedOut());
+
+    wait(session.logout());
+    EXPECT_TRUE(Session::knownSignedOut());
+
+    // A token the preference file missed (a write lost, an older version) is
+    // still found by the reading after the first frame, which mends the file.
+    wait(SecureStore::instance().write("token", "a-token-left-behind"));
+    ASSERT_TRUE(Session::knownSignedOut());
+    wait(session.restore());
+    EXPECT_TRUE(session.signedIn());
+    EXPECT_EQ(session.token(), "a-token-left-behind");
+    EXPECT_FALSE(Session::knownSignedOut());
+}
+
 TEST_F(SessionTest, DeviceNameIsTheHostAndTheSystem)
 {
     const QString name = Session::deviceName();
@@ -213,6 +242,7 @@ TEST_F(SessionWithoutKeychain, TheTillStartsSignedOutAndASignInIsHeldInMemoryOnl
     syncWait(session.pinLogin(DemoServerProcess::pin()));
     EXPECT_TRUE(session.signedIn());
     ASSERT_FALSE(session.token().isEmpty());
+    EXPECT_TRUE(Session::knownSignedOut()); // the next start has no token
     const Json me = syncWait(Api::instance().get("/me")); // the token goes with requests
     EXPECT_TRUE(me.is_object());
 
