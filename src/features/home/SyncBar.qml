@@ -10,30 +10,31 @@ AbstractButton {
     id: bar
 
     SyncBarModel {
-        id: status
+        id: syncStatus
     }
 
     Connections {
-        target: status
+        target: syncStatus
         function onConfirmSignIn(message) {
-            signInDialog.message = message
-            signInDialog.open()
+            signInDialog.active = true
+            signInDialog.item.message = message
+            signInDialog.item.open()
         }
     }
 
     // The strip's text colour, on either background.
-    readonly property color ink: status.warning ? IlvaraTheme.onErrorContainer : IlvaraTheme.onTertiaryContainer
+    readonly property color ink: syncStatus.warning ? IlvaraTheme.onErrorContainer : IlvaraTheme.onTertiaryContainer
 
-    visible: status.state !== SyncBarModel.Hidden
+    visible: syncStatus.state !== SyncBarModel.Hidden
     implicitHeight: visible ? 40 : 0
     focusPolicy: Qt.StrongFocus
-    Accessible.name: status.actionText === "" ? status.text : status.text + " " + status.actionText
-    onClicked: status.tap()
+    Accessible.name: syncStatus.actionText === "" ? syncStatus.text : syncStatus.text + " " + syncStatus.actionText
+    onClicked: syncStatus.tap()
     Keys.onReturnPressed: bar.clicked()
     Keys.onEnterPressed: bar.clicked()
 
     background: Rectangle {
-        color: status.warning ? IlvaraTheme.errorContainer : IlvaraTheme.tertiaryContainer
+        color: syncStatus.warning ? IlvaraTheme.errorContainer : IlvaraTheme.tertiaryContainer
         opacity: bar.down ? 0.8 : 1
         // Where the keyboard is, drawn inside the strip.
         border.width: bar.visualFocus ? 2 : 0
@@ -44,7 +45,7 @@ AbstractButton {
         spacing: 10
         Icon {
             Layout.leftMargin: 16
-            iconName: status.warning ? "cloud-off" : "cloud-sync"
+            iconName: syncStatus.warning ? "cloud-off" : "cloud-sync"
             size: 20
             color: bar.ink
         }
@@ -54,28 +55,38 @@ AbstractButton {
             elide: Text.ElideRight
             color: bar.ink
             textFormat: Text.PlainText
-            text: status.text
+            text: syncStatus.text
         }
         Label {
             objectName: "syncRetry"
             Layout.rightMargin: 16
             visible: text !== ""
-            text: status.actionText
+            text: syncStatus.actionText
             textFormat: Text.PlainText
             font.pixelSize: 12
             color: bar.ink
         }
     }
 
-    // Signing in again ends the sell screen: its bill is held first, once the cashier agrees.
-    ConfirmDialog {
+    // Signing in again ends the sell screen: its bill is held first, once the
+    // cashier agrees. Made when first asked for, not with every home screen.
+    Loader {
         id: signInDialog
-        objectName: "signInHoldDialog"
-        messageObjectName: "signInHoldText"
-        title: qsTr("There is a bill in progress")
-        confirmText: qsTr("Hold and sign in")
-        confirmObjectName: "signInHoldConfirm"
-        cancelObjectName: "signInHoldCancel"
-        onConfirmed: status.signInAgain()
+        active: false
+        sourceComponent: ConfirmDialog {
+            objectName: "signInHoldDialog"
+            messageObjectName: "signInHoldText"
+            title: qsTr("There is a bill in progress")
+            confirmText: qsTr("Hold and sign in")
+            confirmObjectName: "signInHoldConfirm"
+            cancelObjectName: "signInHoldCancel"
+        }
+    }
+
+    Connections {
+        target: signInDialog.item
+        function onConfirmed() {
+            syncStatus.signInAgain()
+        }
     }
 }
