@@ -1,11 +1,18 @@
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include "app/app_icon.h"
 #include "app/startup.h"
+#include "e2e_fixture.h"
+#include "secure_store.h"
 #include "support/temp_dir.h"
 #include "support/unreadable.h"
 
@@ -72,4 +79,77 @@ TEST(AppIcon, EverySizeComesFromTheResources)
         EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
         EXPECT_EQ(icon.pixmap(size).size(), QSize(size, size));
     }
+}
+
+// The program itself, started as a cashier starts it, in each state it can
+// be left in: it reaches its first screen and stays up, and the keychain is
+// read once that screen is drawn when the screen did not need it.
+class ProgramStartTest : public E2eTest
+{
+protected:
+    QString preferencesPath() { return pathOf("start/config/Ilvara/preferences.json"); }
+
+    // The "signed_in" the program's preference file holds; null while unset or unread.
+    QJsonValue signedInOnFile()
+    {
+        QFile file(preferencesPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return QJsonValue();
+        return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("signed_in"));
+    }
+};
+
+TEST_F(ProgramStartTest, EachStartReachesItsScreenAndReadsTheKeychainWhenItShould)
+{
+    struct Case {
+        const char *till;
+        QByteArray preferences; // empty: none yet
+        bool tokenInKeychain;
+        bool signedInAfter;
+    };
+    const Case cases[] = {
+        { "a fresh computer (the setup)", {}, false, false },
+        // The file missed the token: the reading after the first frame finds it and mends the file.
+        { "a till the file says is signed out", R"({"shop_type": "retail", "signed_in": false})", true, true },
+        { "a till left signed in (the home screen)", R"({"shop_type": "retail", "signed_in": true})", true, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.till);
+        ASSERT_TRUE(QDir(pathOf("start")).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(preferencesPath()).path()));
+        if (!c.preferences.isEmpty()) {
+            QFile file(preferencesPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            // No server answers there: the signed-in work fails at once.
+            QByteArray text = c.preferences;
+            text.replace("}", R"(, "server_url": "http://127.0.0.1:9"})");
+            file.write(text);
+        }
+        if (c.tokenInKeychain)
+            wait(SecureStore::instance().write(QStringLiteral("token"), QStringLiteral("a-token")));
+        else
+            wait(SecureStore::instance().remove(QStringLiteral("token")));
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), pathOf("start/config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), pathOf("start/data"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ILVARA_PROGRAM), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+
+        const QString database = pathOf("start/data/Ilvara/databases/ilvara.db");
+        const QDeadlineTimer deadline(30000);
+        while ((signedInOnFile() != QJsonValue(c.signedInAfter) || !QFile::exists(database))
+            && !deadline.hasExpired() && program.state() == QProcess::Running)
+            QThread::msleep(50);
+        EXPECT_EQ(signedInOnFile(), QJsonValue(c.signedInAfter));
+        EXPECT_TRUE(QFile::exists(database));
+        // Still up a moment later: the work after the first frame did not stop it.
+        EXPECT_FALSE(program.waitForFinished(1500)) << program.readAllStandardError().toStdString();
+        program.kill();
+        program.waitForFinished(10000);
+    }
+    wait(SecureStore::instance().remove(QStringLiteral("token")));
 }
