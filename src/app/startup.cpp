@@ -213,10 +213,15 @@ int Startup::run(QGuiApplication &application)
 
     QQmlApplicationEngine engine;
     prepareEngine(engine);
-    // The setup needs no sign-in, nor does a till known to be signed out: the
-    // keychain is then read once the first screen is drawn.
+    // The setup needs no sign-in, nor does a till known to be signed out; a
+    // till known to be signed in shows the home screen with the account the
+    // preference file holds. Each reads the keychain once its first screen is
+    // drawn; only a till that does not know reads it first.
     const bool knownSignedOut = Session::knownSignedOut();
-    const bool accountLater = needsSetup || knownSignedOut;
+    const bool knownSignedIn = !needsSetup && Session::knownSignedIn();
+    const bool accountLater = needsSetup || knownSignedOut || knownSignedIn;
+    if (knownSignedIn)
+        Session::instance().resumeSignedIn();
     // The first screen's types are read on the engine's own thread while this
     // one reads the saved sign-in and opens the database.
     const std::vector<std::unique_ptr<QQmlComponent>> firstTypes = readTypesEarly(engine,
@@ -230,7 +235,6 @@ int Startup::run(QGuiApplication &application)
     }
     if (const std::optional<Failure> failure = _loadDatabase())
         return showFailure(application, *failure);
-
     engine.setInitialProperties({ { QStringLiteral("needsSetup"), needsSetup } });
     engine.load(QUrl(kMainScreen));
     auto *window = engine.rootObjects().isEmpty()

@@ -136,6 +136,20 @@ QCoro::Task<> Session::restore()
     if (m_token && m_token->isEmpty())
         m_token.reset();
     Api::instance().setToken(m_token.value_or(QString()));
+    _loadAccount();
+    _setSignedIn(m_token.has_value());
+    rememberSignedIn(m_token.has_value());
+}
+
+void Session::resumeSignedIn()
+{
+    Api::instance().holdForToken();
+    _loadAccount();
+    _setSignedIn(true);
+}
+
+void Session::_loadAccount()
+{
     const Prefs &prefs = Prefs::instance();
     m_userName = prefs.stringOr(QStringLiteral("user_name"), QString());
     m_role = prefs.stringOr(QStringLiteral("user_role"), QString());
@@ -146,13 +160,16 @@ QCoro::Task<> Session::restore()
     const QStringList features = prefs.getStringList(QStringLiteral("user_features")).value_or(QStringList());
     m_features = QSet<QString>(features.begin(), features.end());
     emit accountChanged();
-    _setSignedIn(m_token.has_value());
-    rememberSignedIn(m_token.has_value());
 }
 
 bool Session::knownSignedOut()
 {
     return Prefs::instance().getBool(kSignedIn) == false;
+}
+
+bool Session::knownSignedIn()
+{
+    return Prefs::instance().getBool(kSignedIn) == true;
 }
 
 QCoro::Task<> Session::login(const QString &email, const QString &password)

@@ -40,6 +40,13 @@ public:
     // keychain, as the preference file remembers: the first screen is then
     // the sign-in, and the keychain can be read after it is drawn.
     static bool knownSignedOut();
+    // True when they left one there: the till can start on the home screen
+    // and read the token after it is drawn.
+    static bool knownSignedIn();
+    // Signed in with the account the preference store holds, the token to
+    // follow from restore(): requests wait for it until then. A keychain that
+    // no longer has it signs the till out when restore() ends.
+    void resumeSignedIn();
     QCoro::Task<> login(const QString &email, const QString &password);
     QCoro::Task<> pinLogin(const QString &pin);
     QCoro::Task<> refresh();
@@ -79,6 +86,8 @@ private:
     QCoro::Task<> _accept(const nlohmann::ordered_json &answer);
     void _setSignedIn(bool value);
     void _setSignInNeeded(bool value);
+    // The user and the account as the preference store holds them.
+    void _loadAccount();
 
     std::optional<QString> m_token;
     QString m_userName;

@@ -1,3 +1,4 @@
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -131,6 +132,40 @@ TEST_F(SessionTest, TheTillRemembersWhenNobodyIsSignedInSoTheStartNeedNotAsk)
     EXPECT_TRUE(session.signedIn());
     EXPECT_EQ(session.token(), "a-token-left-behind");
     EXPECT_FALSE(Session::knownSignedOut());
+}
+
+// A till left signed in shows its home screen before the keychain is read:
+// signed in at once with the account on file, while a request made meanwhile
+// waits for the token instead of going without it. A keychain that lost the
+// token signs the till out when its reading ends.
+TEST_F(SessionTest, ATillLeftSignedInIsSignedInAtOnceAndItsRequestsWaitForTheToken)
+{
+    wait(session.pinLogin(DemoServerProcess::pin()));
+    ASSERT_TRUE(Session::knownSignedIn());
+    Api::instance().setToken(QString()); // as after a restart, before the keychain is read
+
+    session.resumeSignedIn();
+    EXPECT_TRUE(session.signedIn());
+    EXPECT_EQ(session.userName(), "Kamala Silva");
+    QCoro::Task<> refresh = session.refresh(); // the server refuses "/me" without the token
+    QDeadlineTimer settle(300);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(refresh.isReady());
+    wait(session.restore());
+    wait(std::move(refresh));
+    EXPECT_TRUE(session.signedIn());
+    EXPECT_FALSE(session.signInNeeded());
+
+    wait(SecureStore::instance().remove("token"));
+    Api::instance().setToken(QString());
+    session.resumeSignedIn();
+    QCoro::Task<> refused = session.refresh();
+    wait(session.restore());
+    EXPECT_FALSE(session.signedIn());
+    EXPECT_TRUE(Session::knownSignedOut());
+    EXPECT_TRUE(failure(std::move(refused)).signInNeeded()); // went without a token
+    EXPECT_FALSE(session.signInNeeded()); // nobody to sign in again: the sign-in screen is up
 }
 
 TEST_F(SessionTest, DeviceNameIsTheHostAndTheSystem)

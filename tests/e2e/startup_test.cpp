@@ -110,8 +110,13 @@ TEST_F(ProgramStartTest, EachStartReachesItsScreenAndReadsTheKeychainWhenItShoul
     const Case cases[] = {
         { "a fresh computer (the setup)", {}, false, false },
         // The file missed the token: the reading after the first frame finds it and mends the file.
-        { "a till the file says is signed out", R"({"shop_type": "retail", "signed_in": false})", true, true },
-        { "a till left signed in (the home screen)", R"({"shop_type": "retail", "signed_in": true})", true, true },
+        { "a till the file says is signed out", R"({"shop_type": "retail", "signed_in": false})", true,
+            true },
+        { "a till left signed in (the home screen)", R"({"shop_type": "retail", "signed_in": true})", true,
+            true },
+        // The home screen comes first; the reading after it finds no token and signs out.
+        { "a till left signed in whose keychain lost the token",
+            R"({"shop_type": "retail", "signed_in": true})", false, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.till);

@@ -43,6 +43,32 @@ Api &Api::instance()
     return registered.get("Api");
 }
 
+void Api::setToken(const QString &token)
+{
+    m_token = token;
+    ++m_tokenGeneration;
+    if (m_tokenHeld) {
+        m_tokenHeld = false;
+        m_tokenPromise.finish();
+    }
+}
+
+void Api::holdForToken()
+{
+    if (m_tokenHeld)
+        return;
+    m_tokenHeld = true;
+    m_tokenPromise = QPromise<void>();
+    m_tokenPromise.start();
+}
+
+QCoro::Task<> Api::_tokenKnown()
+{
+    if (!m_tokenHeld)
+        co_return;
+    co_await m_tokenPromise.future();
+}
+
 bool Api::online() const
 {
     return Connectivity::instance().online();
@@ -126,6 +152,7 @@ QString Api::_messageFrom(const Json &payload, int status)
 QCoro::Task<Api::Json> Api::get(const QString &path, std::optional<Timeout> timeout)
 {
     QNetworkRequest request(_uri(path));
+    co_await _tokenKnown();
     for (const auto &[name, value] : _headers())
         request.setRawHeader(name, value);
     co_return co_await _send(Verb::Get, std::move(request), {}, nullptr, timeout.value_or(m_defaultTimeout));
@@ -135,11 +162,12 @@ QCoro::Task<Api::Json> Api::post(
     const QString &path, const Json &body, std::optional<Timeout> timeout, QString idempotencyKey)
 {
     QNetworkRequest request(_uri(path));
-    for (const auto &[name, value] : _headers())
-        request.setRawHeader(name, value);
     if (!idempotencyKey.isEmpty())
         request.setRawHeader("Idempotency-Key", idempotencyKey.toUtf8());
     const std::string text = body.is_null() ? std::string("{}") : body.dump();
+    co_await _tokenKnown();
+    for (const auto &[name, value] : _headers())
+        request.setRawHeader(name, value);
     co_return co_await _send(Verb::Post, std::move(request), QByteArray::fromStdString(text), nullptr,
         timeout.value_or(m_defaultTimeout));
 }
@@ -148,9 +176,7 @@ QCoro::Task<Api::Json> Api::upload(const QByteArray &bytes, const QList<QPair<QS
                                    const QString &fileName)
 {
     QNetworkRequest request(_uri(QStringLiteral("/backup/upload")));
-    for (const auto &[name, value] : _headers(false))
-        request.setRawHeader(name, value);
-    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
     for (const auto &[name, value] : fields) {
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
@@ -166,7 +192,10 @@ QCoro::Task<Api::Json> Api::upload(const QByteArray &bytes, const QList<QPair<QS
     file.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
     file.setBody(bytes);
     multipart->append(file);
-    co_return co_await _send(Verb::Upload, std::move(request), {}, multipart, kUploadTimeout);
+    co_await _tokenKnown();
+    for (const auto &[name, value] : _headers(false))
+        request.setRawHeader(name, value);
+    co_return co_await _send(Verb::Upload, std::move(request), {}, multipart.release(), kUploadTimeout);
 }
 
 QCoro::Task<Api::Json> Api::_send(Verb verb, QNetworkRequest request, QByteArray body, QHttpMultiPart *multipart,

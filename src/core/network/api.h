@@ -4,11 +4,13 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QCoroTask>
+#include <QFuture>
 #include <QList>
 #include <QPair>
+#include <QPromise>
 #include <QString>
 #include <QUrl>
-#include <QCoroTask>
 #include <nlohmann/json.hpp>
 
 #include "api_exception.h"
@@ -47,11 +49,12 @@ public:
 
     // The bearer token sent with every request from now on; empty sends none.
     // The session hands it over; the client never asks for it.
-    void setToken(const QString &token)
-    {
-        m_token = token;
-        ++m_tokenGeneration;
-    }
+    void setToken(const QString &token);
+    // Until the next setToken, requests wait for the token instead of going
+    // without it: the session reads it from the keychain after the first
+    // frame of a till that was left signed in.
+    void holdForToken();
+    bool tokenHeld() const { return m_tokenHeld; }
     // Counts the tokens handed over; a request remembers the one it carried.
     quint64 tokenGeneration() const { return m_tokenGeneration; }
 
@@ -65,10 +68,15 @@ public:
 
 private:
     enum class Verb { Get, Post, Upload };
+    // Waits while the token is held. A request reads everything its reference
+    // arguments refer to before this wait, which may outlast them.
+    QCoro::Task<> _tokenKnown();
     QCoro::Task<Json> _send(Verb verb, QNetworkRequest request, QByteArray body, QHttpMultiPart *multipart,
                             Timeout timeout);
     QNetworkAccessManager *m_network;
     QString m_token;
     quint64 m_tokenGeneration = 0;
+    bool m_tokenHeld = false;
+    QPromise<void> m_tokenPromise;
     Timeout m_defaultTimeout = kDefaultTimeout;
 };
