@@ -316,39 +316,40 @@ Item {
             TestSupport.setShopType("restaurant")
             TestStore.holdBill("5", 10, 145000, false)
             model.load()
-            const dialog = findChild(home, "holdLabelDialog")
-            const ask = findChild(home, "holdTakenDialog")
+            // Each question is made when it is first asked.
+            const dialog = () => findChild(home, "holdLabelDialog")
+            const ask = () => findChild(home, "holdTakenDialog")
             const holdAt = (label) => {
                 keyClick(Qt.Key_F6)
-                tryCompare(dialog, "opened", true)
+                tryCompare(dialog(), "opened", true)
                 type(label)
                 keyClick(Qt.Key_Return)
-                tryCompare(ask, "opened", true)
+                tryCompare(ask(), "opened", true)
             }
 
             scan("4791030000013")
             holdAt("5")
-            compare(findChild(ask, "holdTakenText").text, "Table 5 already has a bill of Rs. 1,450.00 on hold.")
+            compare(findChild(ask(), "holdTakenText").text, "Table 5 already has a bill of Rs. 1,450.00 on hold.")
             compare(TestStore.heldLabels(), ["5"])
             keyClick(Qt.Key_Escape) // nothing happens: the bill stays on the screen
-            tryCompare(ask, "visible", false)
+            tryCompare(ask(), "visible", false)
             compare(TestStore.heldLabels(), ["5"])
             compare(lines(), ["Ceylon BOPF Tea 400 g × 1 @ 115000"])
 
             holdAt("5")
-            verify(findChild(ask, "holdKeepBoth").activeFocus)
+            verify(findChild(ask(), "holdKeepBoth").activeFocus)
             keyClick(Qt.Key_Return) // keep both: the next free table is offered
-            tryCompare(dialog, "opened", true)
-            compare(findChild(dialog, "holdLabelField").text, "1")
+            tryCompare(dialog(), "opened", true)
+            compare(findChild(dialog(), "holdLabelField").text, "1")
             keyClick(Qt.Key_Return)
-            tryCompare(dialog, "visible", false)
+            tryCompare(dialog(), "visible", false)
             compare(TestStore.heldLabels().sort(), ["1", "5"])
             compare(Notifier.message, "Held against table 1")
 
             scan("4791030000013")
             holdAt("5")
-            mouseClick(findChild(ask, "holdAddTo"))
-            tryCompare(ask, "visible", false)
+            mouseClick(findChild(ask(), "holdAddTo"))
+            tryCompare(ask(), "visible", false)
             compare(TestStore.heldLabels().sort(), ["1", "5"])
             compare(lines(), [])
             const page = openTables()
@@ -565,8 +566,8 @@ Item {
 
         function test_serial_numbers_add_skip_and_cancel() {
             TestSupport.setShopType("mobile")
-            const dialog = findChild(home, "serialDialog")
             scan("4791030000013")
+            const dialog = findChild(home, "serialDialog") // made when first asked
             tryCompare(dialog, "opened", true)
             type("SN-1 ")
             keyClick(Qt.Key_Return)

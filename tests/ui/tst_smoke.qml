@@ -40,8 +40,26 @@ Item {
             tryVerify(() => findChild(frame, "homeStack") !== null)
             TestSupport.setOnline(false)
             TestStore.addStuckRecords(2)
+            // The screens not shown yet are read in the background, each found where it is named.
+            const ahead = findChild(frame, "homeReadAhead")
+            tryVerify(() => ahead.components.length > 0 && ahead.components.every(c => c.status !== Component.Loading))
+            compare(ahead.components.map(c => c.errorString()), ahead.components.map(c => ""))
             for (const key of ["business", "people", "files", "sell"])
                 mouseClick(findChild(frame, "tab_" + key))
+            // The sell screen's questions are made when first asked: each once here.
+            const questions = []
+            const collect = (item) => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i]
+                    if (typeof child.dialog === "function")
+                        questions.push(child)
+                    collect(child)
+                }
+            }
+            collect(findChild(frame, "posPage"))
+            verify(questions.length > 0)
+            for (const question of questions)
+                verify(question.dialog())
             findChild(frame, "homePage").openSettings()
             tryCompare(findChild(frame, "homeStack"), "depth", 2)
 

@@ -10,9 +10,19 @@ Page {
     id: page
     objectName: "homePage"
 
+    // Each tab's screen and the settings by address, not as components: a
+    // component names its type, and the engine loads every type named, with
+    // every type those use, before the first frame. They are read in the
+    // background once the home screen is up.
+    readonly property url sellScreenUrl: Qt.resolvedUrl("../pos/PosPage.qml")
+    readonly property url businessScreenUrl: Qt.resolvedUrl("../erp/ErpPage.qml")
+    readonly property url peopleScreenUrl: Qt.resolvedUrl("../cem/CemPage.qml")
+    readonly property url filesScreenUrl: Qt.resolvedUrl("../files/FilesPage.qml")
+    readonly property url settingsScreenUrl: Qt.resolvedUrl("../settings/SettingsPage.qml")
+
     // Opens the settings screen on top of the home screen, with the usual back.
     function openSettings() {
-        stack.push(settingsScreen)
+        stack.push(page.settingsScreenUrl, { objectName: "settingsScreen" })
     }
 
     // The shown tab's screen is made if it was not yet, and kept from then on.
@@ -26,18 +36,20 @@ Page {
         id: home
     }
 
+    ReadAhead {
+        objectName: "homeReadAhead"
+        window: page.Window.window
+        // The sell screen's own screens first: a cashier opens checkout soonest.
+        screens: [Qt.resolvedUrl("../pos/CheckoutPage.qml"), Qt.resolvedUrl("../pos/TablesPage.qml"),
+            Qt.resolvedUrl("../pos/SalesHistoryPage.qml"), page.sellScreenUrl, page.businessScreenUrl,
+            page.peopleScreenUrl, page.filesScreenUrl, page.settingsScreenUrl]
+    }
+
     StackView {
         id: stack
         objectName: "homeStack"
         anchors.fill: parent
         initialItem: tabsView
-    }
-
-    Component {
-        id: settingsScreen
-        SettingsPage {
-            objectName: "settingsScreen"
-        }
     }
 
     Item {
@@ -66,7 +78,7 @@ Page {
                     objectName: "screen_sell"
                     property bool shown: false
                     active: home.offersSell && sellScreen.shown
-                    sourceComponent: PosPage {}
+                    source: page.sellScreenUrl
                 }
                 // The sell screen opens checkout, the tables and the history over the home screen.
                 Binding {
@@ -80,7 +92,7 @@ Page {
                     objectName: "screen_business"
                     property bool shown: false
                     active: home.offersBusiness && businessScreen.shown
-                    sourceComponent: ErpPage {}
+                    source: page.businessScreenUrl
                 }
                 // The business tab opens the full system over the home screen.
                 Binding {
@@ -94,14 +106,14 @@ Page {
                     objectName: "screen_people"
                     property bool shown: false
                     active: home.offersPeople && peopleScreen.shown
-                    sourceComponent: CemPage {}
+                    source: page.peopleScreenUrl
                 }
                 Loader {
                     id: filesScreen
                     objectName: "screen_files"
                     property bool shown: false
                     active: home.offersFiles && filesScreen.shown
-                    sourceComponent: FilesPage {}
+                    source: page.filesScreenUrl
                 }
             }
 

@@ -44,14 +44,14 @@ Page {
     }
     function hold() {
         if (!model.cart.isEmpty)
-            holdDialog.ask(model.holdLabelSuggestion())
+            holdDialog.dialog().ask(model.holdLabelSuggestion())
     }
     // The product entry asks what it needs next.
     function showEntryStep() {
         switch (model.entry.step) {
-        case ProductEntry.ChooseVariant: variantSheet.open(); break
-        case ProductEntry.AskWeight: weightDialog.open(); break
-        case ProductEntry.AskSerial: serialDialog.open(); break
+        case ProductEntry.ChooseVariant: variantSheet.dialog().open(); break
+        case ProductEntry.AskWeight: weightDialog.dialog().open(); break
+        case ProductEntry.AskSerial: serialDialog.dialog().open(); break
         }
     }
 
@@ -65,15 +65,17 @@ Page {
             page.focusSearch()
         }
         function onHoldTaken(message) {
-            holdTakenDialog.message = message
-            holdTakenDialog.open()
+            const dialog = holdTakenDialog.dialog()
+            dialog.message = message
+            dialog.open()
         }
         function onAskHoldLabel(suggestion) {
-            holdDialog.ask(suggestion)
+            holdDialog.dialog().ask(suggestion)
         }
         function onConfirmReplace(message) {
-            replaceDialog.message = message
-            replaceDialog.open()
+            const dialog = replaceDialog.dialog()
+            dialog.message = message
+            dialog.open()
         }
     }
     Connections {
@@ -196,53 +198,63 @@ Page {
         onCheckoutRequested: page.openCart()
     }
 
-    VariantSheet {
+    // The questions the screen may ask, each made the first time it is asked.
+    // Qt 6.4's linter cannot follow this screen's ids into the components;
+    // they are in scope when the components are made.
+    // qmllint disable unqualified
+    LazyDialog {
         id: variantSheet
-        entry: model.entry
+        sourceComponent: VariantSheet {
+            entry: model.entry
+        }
     }
-    WeightDialog {
+    LazyDialog {
         id: weightDialog
-        entry: model.entry
+        sourceComponent: WeightDialog {
+            entry: model.entry
+        }
     }
-    SerialDialog {
+    LazyDialog {
         id: serialDialog
-        entry: model.entry
+        sourceComponent: SerialDialog {
+            entry: model.entry
+        }
     }
-    HoldLabelDialog {
+    LazyDialog {
         id: holdDialog
-        pos: model
-        onChosen: (label) => model.hold(label)
-        onClosed: page.focusSearch()
+        sourceComponent: HoldLabelDialog {
+            pos: model
+            onChosen: (label) => model.hold(label)
+            onClosed: page.focusSearch()
+        }
     }
-    HoldTakenDialog {
+    LazyDialog {
         id: holdTakenDialog
-        pos: model
-        onClosed: page.focusSearch()
+        sourceComponent: HoldTakenDialog {
+            pos: model
+            onClosed: page.focusSearch()
+        }
     }
-    ConfirmDialog {
+    LazyDialog {
         id: replaceDialog
-        objectName: "replaceDialog"
-        title: qsTr("There is a bill in progress")
-        confirmText: qsTr("Open")
-        confirmObjectName: "replaceOpen"
-        cancelObjectName: "replaceCancel"
-        onConfirmed: model.openChosenHeld()
-        onCancelled: model.dropChosenHeld()
-        onClosed: page.focusSearch()
+        sourceComponent: ConfirmDialog {
+            objectName: "replaceDialog"
+            title: qsTr("There is a bill in progress")
+            confirmText: qsTr("Open")
+            confirmObjectName: "replaceOpen"
+            cancelObjectName: "replaceCancel"
+            onConfirmed: model.openChosenHeld()
+            onCancelled: model.dropChosenHeld()
+            onClosed: page.focusSearch()
+        }
     }
+    // qmllint enable unqualified
 
-    Component {
-        id: tablesScreen
-        TablesPage {}
-    }
-    Component {
-        id: checkoutScreen
-        CheckoutPage {}
-    }
-    Component {
-        id: historyScreen
-        SalesHistoryPage {}
-    }
+    // By address, not as components, so their types are not loaded with this
+    // screen's (the home screen reads them in the background).
+    readonly property url tablesScreen: Qt.resolvedUrl("TablesPage.qml")
+    readonly property url checkoutScreen: Qt.resolvedUrl("CheckoutPage.qml")
+    readonly property url historyScreen: Qt.resolvedUrl("SalesHistoryPage.qml")
 
     // Whenever the screen comes into view (its tab chosen, a screen over it
     // closed) the search field takes the keyboard, ready for the next scan.

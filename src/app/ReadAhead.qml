@@ -1,0 +1,35 @@
+import QtQuick
+
+// Reads the types of screens not shown yet on the engine's loader thread,
+// starting as the window prepares its first frame rather than before it,
+// so that neither that frame nor the first showing of each of those screens
+// waits for them.
+QtObject {
+    id: ahead
+
+    // The screens' addresses.
+    property var screens: []
+    // The window whose first frame starts the reading.
+    property QtObject window: null
+
+    // Kept so the read types stay loaded.
+    property var components: []
+
+    function start() {
+        if (ahead.components.length > 0)
+            return
+        const read = []
+        for (const screen of ahead.screens)
+            read.push(Qt.createComponent(screen, Component.Asynchronous))
+        ahead.components = read
+    }
+
+    property Connections frameWatch: Connections {
+        target: ahead.window
+        enabled: ahead.components.length === 0
+        // On the window's own thread, unlike the frame's swap.
+        function onAfterAnimating() {
+            ahead.start()
+        }
+    }
+}
