@@ -1,8 +1,8 @@
 // Cold start to the first frame, and resident memory at that moment: the
 // till's start-up (the setup screen on a fresh home, the sign-in screen on a
-// till set up and signed out, the home screen on one signed in) against a
-// minimal Qt Quick Controls window, each started as a fresh process, nine
-// times.
+// till set up and signed out, the home screen with 500 products on one
+// signed in) against a minimal Qt Quick Controls window, each started as a
+// fresh process, nine times.
 //   scripts/test-env build/bench/startup_bench
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +21,8 @@
 #include <unistd.h>
 
 #include "app/startup.h"
+#include "repo/catalog_repo.h"
+#include "db.h"
 #include "desktop_platform.h"
 #include "secure_store.h"
 #include "sync_wait.h"
@@ -77,17 +79,36 @@ int child(int argc, char **argv, bool minimal)
     return app.exec();
 }
 
-// Leaves a sign-in in the keychain, as a till signed in when it stopped, or
-// takes it away again.
+// A small shop's catalogue: the sell screen starts with its first page of tiles.
+std::vector<Product> catalogue(int count)
+{
+    std::vector<Product> list;
+    for (int i = 1; i <= count; ++i) {
+        Product p;
+        p.id = i;
+        p.name = QStringLiteral("Product %1").arg(i);
+        p.sku = QStringLiteral("SKU-%1").arg(i);
+        p.priceCents = 100 + i;
+        p.stock = i % 5;
+        list.push_back(p);
+    }
+    return list;
+}
+
+// Leaves a sign-in in the keychain and a catalogue in the database, as a till
+// signed in when it stopped, or takes the sign-in away again.
 int keepSignIn(int argc, char **argv, bool keep)
 {
     QGuiApplication::setApplicationName(QStringLiteral("Ilvara"));
     QGuiApplication app(argc, argv);
     AppServices services(AppServices::Paths::standard());
-    if (keep)
-        syncWait(SecureStore::instance().write(QStringLiteral("token"), QStringLiteral("a-bench-token")));
-    else
+    if (!keep) {
         syncWait(SecureStore::instance().remove(QStringLiteral("token")));
+        return 0;
+    }
+    syncWait(SecureStore::instance().write(QStringLiteral("token"), QStringLiteral("a-bench-token")));
+    Db::instance().handle();
+    CatalogRepo::instance().replaceProducts(catalogue(500));
     return 0;
 }
 
@@ -177,7 +198,7 @@ int main(int argc, char **argv)
         "KiB, ratio %.2f\n",
         s.ms, s.ms / m.ms, s.rssKiB, double(s.rssKiB) / double(m.rssKiB));
     std::printf(
-        "First frame of a till left signed in (the home screen): %.0f ms, ratio %.2f; resident memory %ld "
+        "First frame of a till left signed in (the home screen, 500 products): %.0f ms, ratio %.2f; resident memory %ld "
         "KiB, ratio %.2f\n",
         h.ms, h.ms / m.ms, h.rssKiB, double(h.rssKiB) / double(m.rssKiB));
     std::printf("Resident memory at first frame: till %ld KiB, minimal window %ld KiB, ratio %.2f (goal <= 1.5)\n",
