@@ -27,7 +27,8 @@ QtObject {
     property Connections frameWatch: Connections {
         target: ahead.window
         enabled: ahead.components.length === 0
-        // On the window's own thread, unlike the frame's swap.
+        // Said on the window's own thread; the swap of a frame may come from
+        // the render thread.
         function onAfterAnimating() {
             ahead.start()
         }

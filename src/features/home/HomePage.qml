@@ -20,9 +20,15 @@ Page {
     readonly property url filesScreenUrl: Qt.resolvedUrl("../files/FilesPage.qml")
     readonly property url settingsScreenUrl: Qt.resolvedUrl("../settings/SettingsPage.qml")
 
+    // Made on the first opening and kept: each later push makes the screen
+    // from the same component rather than loading its type again.
+    property Component settingsComponent: null
+
     // Opens the settings screen on top of the home screen, with the usual back.
     function openSettings() {
-        stack.push(page.settingsScreenUrl, { objectName: "settingsScreen" })
+        if (!page.settingsComponent)
+            page.settingsComponent = Qt.createComponent(page.settingsScreenUrl)
+        stack.push(page.settingsComponent, { objectName: "settingsScreen" })
     }
 
     // The shown tab's screen is made if it was not yet, and kept from then on.
@@ -39,10 +45,8 @@ Page {
     ReadAhead {
         objectName: "homeReadAhead"
         window: page.Window.window
-        // The sell screen's own screens first: a cashier opens checkout soonest.
-        screens: [Qt.resolvedUrl("../pos/CheckoutPage.qml"), Qt.resolvedUrl("../pos/TablesPage.qml"),
-            Qt.resolvedUrl("../pos/SalesHistoryPage.qml"), page.sellScreenUrl, page.businessScreenUrl,
-            page.peopleScreenUrl, page.filesScreenUrl, page.settingsScreenUrl]
+        screens: [page.sellScreenUrl, page.businessScreenUrl, page.peopleScreenUrl, page.filesScreenUrl,
+            page.settingsScreenUrl]
     }
 
     StackView {

@@ -250,11 +250,22 @@ Page {
     }
     // qmllint enable unqualified
 
-    // By address, not as components, so their types are not loaded with this
-    // screen's (the home screen reads them in the background).
-    readonly property url tablesScreen: Qt.resolvedUrl("TablesPage.qml")
-    readonly property url checkoutScreen: Qt.resolvedUrl("CheckoutPage.qml")
-    readonly property url historyScreen: Qt.resolvedUrl("SalesHistoryPage.qml")
+    // Components, not addresses: each push makes its screen from the same
+    // component, while a push by address loads the type again whenever the
+    // engine has let it go, which held the window for up to 120 ms when
+    // checkout opened.
+    Component {
+        id: tablesScreen
+        TablesPage {}
+    }
+    Component {
+        id: checkoutScreen
+        CheckoutPage {}
+    }
+    Component {
+        id: historyScreen
+        SalesHistoryPage {}
+    }
 
     // Whenever the screen comes into view (its tab chosen, a screen over it
     // closed) the search field takes the keyboard, ready for the next scan.
