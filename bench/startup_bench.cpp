@@ -21,9 +21,9 @@
 #include <unistd.h>
 
 #include "app/startup.h"
-#include "repo/catalog_repo.h"
 #include "db.h"
 #include "desktop_platform.h"
+#include "repo/catalog_repo.h"
 #include "secure_store.h"
 #include "sync_wait.h"
 
@@ -197,9 +197,8 @@ int main(int argc, char **argv)
         "First frame of a till set up and signed out (the sign-in): %.0f ms, ratio %.2f; resident memory %ld "
         "KiB, ratio %.2f\n",
         s.ms, s.ms / m.ms, s.rssKiB, double(s.rssKiB) / double(m.rssKiB));
-    std::printf(
-        "First frame of a till left signed in (the home screen, 500 products): %.0f ms, ratio %.2f; resident memory %ld "
-        "KiB, ratio %.2f\n",
+    std::printf("First frame of a till left signed in (the home screen, 500 products): %.0f ms, ratio %.2f; "
+                "resident memory %ld KiB, ratio %.2f\n",
         h.ms, h.ms / m.ms, h.rssKiB, double(h.rssKiB) / double(m.rssKiB));
     std::printf("Resident memory at first frame: till %ld KiB, minimal window %ld KiB, ratio %.2f (goal <= 1.5)\n",
                 t.rssKiB, m.rssKiB, double(t.rssKiB) / double(m.rssKiB));
