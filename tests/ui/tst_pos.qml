@@ -158,6 +158,8 @@ Item {
                 if (model.categories[i].name === "Vegetables")
                     vegetables = i
             verify(vegetables > 0)
+            // The chips are made as the row is laid out for the next frame.
+            tryVerify(() => findChild(chips, "chip_" + vegetables) !== null)
             mouseClick(findChild(chips, "chip_" + vegetables))
             verify(model.categories[vegetables].selected)
             type("onion")
