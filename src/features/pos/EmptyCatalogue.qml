@@ -6,7 +6,6 @@ import Ilvara
 // No product to show: say how to fetch the catalogue. Pulling it down fetches too.
 Flickable {
     id: panel
-    objectName: "emptyCatalogue"
 
     signal fetchRequested()
 

@@ -151,10 +151,17 @@ Page {
                     Accessible.name: text
                 }
             }
-            EmptyCatalogue {
+            // Qt 6.4's linter cannot follow this screen's ids into the
+            // components; they are in scope when the components are made.
+            // qmllint disable unqualified
+            MadeWhenWanted {
+                objectName: "emptyCatalogue"
                 anchors.fill: parent
-                visible: !model.loading && !model.refreshing && !model.downloading && grid.count === 0 && !page.filtered
-                onFetchRequested: model.refreshFromServer()
+                wanted: !model.loading && !model.refreshing && !model.downloading && grid.count === 0
+                    && !page.filtered
+                sourceComponent: EmptyCatalogue {
+                    onFetchRequested: model.refreshFromServer()
+                }
             }
             Label {
                 objectName: "noMatch"
@@ -177,26 +184,33 @@ Page {
                 onFetchRequested: model.refreshFromServer()
                 onLeaveUp: (typed) => search.takeKeys(typed)
             }
-            ProgressBar {
+            MadeWhenWanted {
                 anchors.top: parent.top
                 anchors.left: parent.left
                 anchors.right: parent.right
-                indeterminate: true
-                visible: model.refreshing && grid.count > 0
+                wanted: model.refreshing && grid.count > 0
+                sourceComponent: ProgressBar {
+                    indeterminate: true
+                }
             }
+            // qmllint enable unqualified
         }
     }
 
-    CartBar {
+    // qmllint disable unqualified
+    MadeWhenWanted {
         id: cartBar
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        visible: !model.cart.isEmpty
-        pos: model
-        onHoldRequested: page.hold()
-        onCheckoutRequested: page.openCart()
+        wanted: !model.cart.isEmpty
+        sourceComponent: CartBar {
+            pos: model
+            onHoldRequested: page.hold()
+            onCheckoutRequested: page.openCart()
+        }
     }
+    // qmllint enable unqualified
 
     // The questions the screen may ask, each made the first time it is asked.
     // Qt 6.4's linter cannot follow this screen's ids into the components;

@@ -29,7 +29,7 @@ AbstractButton {
 
     contentItem: ColumnLayout {
         spacing: 4
-        Label {
+        Text {
             objectName: "productName"
             Layout.fillWidth: true
             text: tile.name
@@ -44,7 +44,7 @@ AbstractButton {
         Item {
             Layout.fillHeight: true
         }
-        Label {
+        Text {
             Layout.fillWidth: true
             text: tile.price
             textFormat: Text.PlainText
@@ -52,7 +52,7 @@ AbstractButton {
             color: IlvaraTheme.primary
             elide: Text.ElideRight
         }
-        Label {
+        Text {
             Layout.fillWidth: true
             visible: tile.stock !== ""
             text: tile.stock
@@ -61,7 +61,7 @@ AbstractButton {
             color: tile.outOfStock ? IlvaraTheme.error : IlvaraTheme.onSurfaceVariant
             elide: Text.ElideRight
         }
-        Label {
+        Text {
             Layout.fillWidth: true
             visible: tile.options !== ""
             text: tile.options
