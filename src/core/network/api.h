@@ -54,7 +54,6 @@ public:
     // without it: the session reads it from the keychain after the first
     // frame of a till that was left signed in.
     void holdForToken();
-    bool tokenHeld() const { return m_tokenHeld; }
     // Counts the tokens handed over; a request remembers the one it carried.
     quint64 tokenGeneration() const { return m_tokenGeneration; }
 
