@@ -119,6 +119,8 @@ Item {
             TestStore.clearCatalogue()
             model.load()
             tryVerify(() => findChild(home, "emptyCatalogue").visible)
+            // The panel's one button is named after its text, as every till button is.
+            compare(findChild(home, "fetchProducts").Accessible.name, "Fetch products")
             const progress = findChild(home, "downloadProgress")
             const seen = []
             const record = () => seen.push(progress.text)
