@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QDebug>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
@@ -91,6 +92,26 @@ void openPreferences(const QString &path)
         }
     }
 }
+
+// Reads the list of the computer's fonts on a thread of its own, and waits
+// for it when it goes. The first screen's controls need that list; on a
+// computer with some hundreds of fonts, reading it takes about as long as the
+// rest of the start, which this thread meanwhile gets on with.
+class FontListReader
+{
+public:
+    FontListReader()
+        : m_thread(QThread::create([] { QFontDatabase::families(); }))
+    {
+        m_thread->start();
+    }
+    FontListReader(const FontListReader &) = delete;
+    FontListReader &operator=(const FontListReader &) = delete;
+    ~FontListReader() { m_thread->wait(); }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+};
 
 } // namespace
 
@@ -190,12 +211,18 @@ std::optional<Failure> Startup::_loadDatabase()
 
 int Startup::run(QGuiApplication &application)
 {
+    const FontListReader fonts;
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // The toolkit's own texts and formats stay English (United States); the
     // till's texts are translated by its own table.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     AppServices services(AppServices::Paths::standard());
     application.installTranslator(I18n::instance().translator());
+    QQmlApplicationEngine engine;
+    prepareEngine(engine);
+    // The window's types, with the toolkit's own, are read on the engine's
+    // thread while this one opens the preference file.
+    std::vector<std::unique_ptr<QQmlComponent>> firstTypes = readTypesEarly(engine, { kMainScreen });
 
     DataLock lock(services.paths().database);
     if (!lock.acquire()) {
@@ -211,8 +238,6 @@ int Startup::run(QGuiApplication &application)
         return showFailure(application, *failure);
     const bool needsSetup = !Shop::instance().isChosen();
 
-    QQmlApplicationEngine engine;
-    prepareEngine(engine);
     // The setup needs no sign-in, nor does a till known to be signed out; a
     // till known to be signed in shows the home screen with the account the
     // preference file holds. Each reads the keychain once its first screen is
@@ -224,11 +249,12 @@ int Startup::run(QGuiApplication &application)
         Session::instance().resumeSignedIn();
     // The first screen's types are read on the engine's own thread while this
     // one reads the saved sign-in and opens the database.
-    const std::vector<std::unique_ptr<QQmlComponent>> firstTypes = readTypesEarly(engine,
-        needsSetup ? QStringList { kMainScreen, QStringLiteral("qrc:/Ilvara/features/setup/SetupPage.qml") }
-                   : QStringList { kMainScreen, QStringLiteral("qrc:/Ilvara/app/Gate.qml"),
-                       knownSignedOut ? QStringLiteral("qrc:/Ilvara/features/login/LoginPage.qml")
-                                      : QStringLiteral("qrc:/Ilvara/features/home/HomePage.qml") });
+    for (std::unique_ptr<QQmlComponent> &types : readTypesEarly(engine,
+             needsSetup ? QStringList { QStringLiteral("qrc:/Ilvara/features/setup/SetupPage.qml") }
+                        : QStringList { QStringLiteral("qrc:/Ilvara/app/Gate.qml"),
+                            knownSignedOut ? QStringLiteral("qrc:/Ilvara/features/login/LoginPage.qml")
+                                           : QStringLiteral("qrc:/Ilvara/features/home/HomePage.qml") }))
+        firstTypes.push_back(std::move(types));
     if (!accountLater) {
         if (const std::optional<Failure> failure = _loadAccount())
             return showFailure(application, *failure);
