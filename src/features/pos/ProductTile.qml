@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Ilvara
 
 // One product of the grid: name, price, stock and options.
@@ -27,11 +26,14 @@ AbstractButton {
         border.color: IlvaraTheme.primary
     }
 
-    contentItem: ColumnLayout {
-        spacing: 4
+    // The name at the top; price, stock and options at the foot. Anchors
+    // rather than a layout: there are dozens of tiles on the first screen.
+    contentItem: Item {
         Text {
             objectName: "productName"
-            Layout.fillWidth: true
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
             text: tile.name
             textFormat: Text.PlainText
             font.pixelSize: 15
@@ -41,34 +43,37 @@ AbstractButton {
             elide: Text.ElideRight
             color: IlvaraTheme.onSurface
         }
-        Item {
-            Layout.fillHeight: true
-        }
-        Text {
-            Layout.fillWidth: true
-            text: tile.price
-            textFormat: Text.PlainText
-            font.pixelSize: 15
-            color: IlvaraTheme.primary
-            elide: Text.ElideRight
-        }
-        Text {
-            Layout.fillWidth: true
-            visible: tile.stock !== ""
-            text: tile.stock
-            textFormat: Text.PlainText
-            font.pixelSize: 12
-            color: tile.outOfStock ? IlvaraTheme.error : IlvaraTheme.onSurfaceVariant
-            elide: Text.ElideRight
-        }
-        Text {
-            Layout.fillWidth: true
-            visible: tile.options !== ""
-            text: tile.options
-            textFormat: Text.PlainText
-            font.pixelSize: 12
-            color: IlvaraTheme.onSurfaceVariant
-            elide: Text.ElideRight
+        Column {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            spacing: 4
+            Text {
+                width: parent.width
+                text: tile.price
+                textFormat: Text.PlainText
+                font.pixelSize: 15
+                color: IlvaraTheme.primary
+                elide: Text.ElideRight
+            }
+            Text {
+                width: parent.width
+                visible: tile.stock !== ""
+                text: tile.stock
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: tile.outOfStock ? IlvaraTheme.error : IlvaraTheme.onSurfaceVariant
+                elide: Text.ElideRight
+            }
+            Text {
+                width: parent.width
+                visible: tile.options !== ""
+                text: tile.options
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: IlvaraTheme.onSurfaceVariant
+                elide: Text.ElideRight
+            }
         }
     }
 }
