@@ -24,6 +24,22 @@ QtObject {
         ahead.components = read
     }
 
+    // The component of one of the screens, to make the screen from: the one
+    // read ahead, or, while that reading has not finished (or not begun),
+    // one made now, which waits for the reading under way.
+    function component(screen) {
+        ahead.start()
+        const at = ahead.screens.findIndex((each) => String(each) === String(screen))
+        const kept = ahead.components[at]
+        if (kept.status === Component.Ready)
+            return kept
+        const now = Qt.createComponent(screen)
+        const read = ahead.components
+        read[at] = now
+        ahead.components = read
+        return now
+    }
+
     property Connections frameWatch: Connections {
         target: ahead.window
         enabled: ahead.components.length === 0

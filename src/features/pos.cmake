@@ -22,7 +22,7 @@ qt_target_qml_sources(app
         features/pos/CategoryChips.qml features/pos/ProductGrid.qml features/pos/ProductTile.qml
         features/pos/EmptyCatalogue.qml features/pos/CartBar.qml
         features/pos/VariantSheet.qml features/pos/WeightDialog.qml features/pos/SerialDialog.qml
-        features/pos/HoldLabelDialog.qml features/pos/HoldTakenDialog.qml features/pos/TablesPage.qml features/pos/OrderTile.qml
+        features/pos/HoldLabelDialog.qml features/pos/HoldTakenDialog.qml features/pos/PosQuestions.qml features/pos/TablesPage.qml features/pos/OrderTile.qml
         features/pos/CheckoutPage.qml features/pos/CheckoutLine.qml features/pos/CheckoutTotals.qml features/pos/PaymentBlock.qml
         features/pos/MoneyDialog.qml features/pos/ShortPaymentDialog.qml features/pos/SaleDonePage.qml features/pos/SalesHistoryPage.qml
         features/pos/SaleSheet.qml

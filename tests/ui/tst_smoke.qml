@@ -22,8 +22,32 @@ Item {
             }
         }
 
+        Component {
+            id: laterComponent
+            MadeLater {
+                address: "qrc:/Ilvara/app/SectionTitle.qml"
+                initialProperties: ({ text: "Made" })
+            }
+        }
+
         function init() {
             TestSupport.reset()
+        }
+
+        function test_a_part_made_later_is_there_whenever_it_is_wanted() {
+            // Outside a window nothing is drawn, so nothing starts the making.
+            const unseen = createTemporaryObject(laterComponent, null)
+            wait(50)
+            compare(unseen.status, Loader.Null)
+            compare(unseen.now().text, "Made")
+            // In a window the reading starts with a frame and the part is made
+            // when it is done; wanted before that, it is made at once.
+            const hurried = createTemporaryObject(laterComponent, stage)
+            hurried.begin()
+            compare(hurried.now().text, "Made")
+            const shown = createTemporaryObject(laterComponent, stage)
+            tryCompare(shown, "status", Loader.Ready)
+            compare(shown.item.text, "Made")
         }
 
         function test_every_screen_loads_without_warnings() {
@@ -46,6 +70,11 @@ Item {
             compare(ahead.components.map(c => c.errorString()), ahead.components.map(c => ""))
             for (const key of ["business", "people", "files", "sell"])
                 mouseClick(findChild(frame, "tab_" + key))
+            // So are the screens the sell screen opens, and its questions, made in the background.
+            const posAhead = findChild(frame, "posReadAhead")
+            tryVerify(() => posAhead.components.length === 3 && posAhead.components.every(c => c.status !== Component.Loading))
+            compare(posAhead.components.map(c => c.errorString()), ["", "", ""])
+            tryCompare(findChild(frame, "posQuestions"), "status", Loader.Ready)
             // The sell screen's questions are made when first asked: each once here.
             const questions = []
             const collect = (item) => {

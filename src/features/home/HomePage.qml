@@ -20,15 +20,11 @@ Page {
     readonly property url filesScreenUrl: Qt.resolvedUrl("../files/FilesPage.qml")
     readonly property url settingsScreenUrl: Qt.resolvedUrl("../settings/SettingsPage.qml")
 
-    // Made on the first opening and kept: each later push makes the screen
-    // from the same component rather than loading its type again.
-    property Component settingsComponent: null
-
-    // Opens the settings screen on top of the home screen, with the usual back.
+    // Opens the settings screen on top of the home screen, with the usual
+    // back. Each push makes the screen from the same component rather than
+    // loading its type again.
     function openSettings() {
-        if (!page.settingsComponent)
-            page.settingsComponent = Qt.createComponent(page.settingsScreenUrl)
-        stack.push(page.settingsComponent, { objectName: "settingsScreen" })
+        stack.push(readAhead.component(page.settingsScreenUrl), { objectName: "settingsScreen" })
     }
 
     // The shown tab's screen is made if it was not yet, and kept from then on.
@@ -43,6 +39,7 @@ Page {
     }
 
     ReadAhead {
+        id: readAhead
         objectName: "homeReadAhead"
         window: page.Window.window
         screens: [page.sellScreenUrl, page.businessScreenUrl, page.peopleScreenUrl, page.filesScreenUrl,

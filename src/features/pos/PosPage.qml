@@ -17,42 +17,45 @@ Page {
     // there, it just has no match.
     readonly property bool filtered: model.searchText !== ""
         || (model.categories.length > 0 && !model.categories[0].selected)
+    // One of its questions is on screen, waiting for an answer. The linter
+    // only knows the questions as an item.
+    // qmllint disable
+    readonly property bool asking: questions.item !== null && questions.item.asking === true
+    // qmllint enable
 
     signal settingsRequested()
 
+    // The screens it opens over the home screen, by address: naming their
+    // types here would have them read, with every type they use, before the
+    // sell screen's first frame.
+    readonly property url tablesScreen: Qt.resolvedUrl("TablesPage.qml")
+    readonly property url checkoutScreen: Qt.resolvedUrl("CheckoutPage.qml")
+    readonly property url historyScreen: Qt.resolvedUrl("SalesHistoryPage.qml")
+
     function focusSearch() {
         // A question on screen keeps the keyboard until it is answered.
-        if (variantSheet.asking || weightDialog.asking || serialDialog.asking || holdDialog.asking
-                || replaceDialog.asking || holdTakenDialog.asking)
+        if (page.asking)
             return
         search.takeKeys("")
     }
     function openHeld() {
         if (!page.navigator)
             return
-        page.navigator.push(tablesScreen, { pos: model })
+        page.navigator.push(screensAhead.component(page.tablesScreen), { pos: model })
     }
     function openCart() {
         if (model.cart.isEmpty || !page.navigator)
             return
-        const checkout = page.navigator.push(checkoutScreen, { cart: model.cart })
+        const checkout = page.navigator.push(screensAhead.component(page.checkoutScreen), { cart: model.cart })
         checkout.closedWith.connect(model.checkoutClosed)
     }
     function openHistory() {
         if (page.navigator)
-            page.navigator.push(historyScreen)
+            page.navigator.push(screensAhead.component(page.historyScreen))
     }
     function hold() {
         if (!model.cart.isEmpty)
-            holdDialog.dialog().ask(model.holdLabelSuggestion())
-    }
-    // The product entry asks what it needs next.
-    function showEntryStep() {
-        switch (model.entry.step) {
-        case ProductEntry.ChooseVariant: variantSheet.dialog().open(); break
-        case ProductEntry.AskWeight: weightDialog.dialog().open(); break
-        case ProductEntry.AskSerial: serialDialog.dialog().open(); break
-        }
+            questions.now().askHoldLabel(model.holdLabelSuggestion())
     }
 
     PosModel {
@@ -65,23 +68,20 @@ Page {
             page.focusSearch()
         }
         function onHoldTaken(message) {
-            const dialog = holdTakenDialog.dialog()
-            dialog.message = message
-            dialog.open()
+            questions.now().tellHoldTaken(message)
         }
         function onAskHoldLabel(suggestion) {
-            holdDialog.dialog().ask(suggestion)
+            questions.now().askHoldLabel(suggestion)
         }
         function onConfirmReplace(message) {
-            const dialog = replaceDialog.dialog()
-            dialog.message = message
-            dialog.open()
+            questions.now().askReplace(message)
         }
     }
     Connections {
         target: model.entry
+        // The product entry asks what it needs next.
         function onChanged() {
-            page.showEntryStep()
+            questions.now().askEntryStep()
         }
     }
 
@@ -212,73 +212,30 @@ Page {
     }
     // qmllint enable unqualified
 
-    // The questions the screen may ask, each made the first time it is asked.
-    // Qt 6.4's linter cannot follow this screen's ids into the components;
-    // they are in scope when the components are made.
-    // qmllint disable unqualified
-    LazyDialog {
-        id: variantSheet
-        sourceComponent: VariantSheet {
-            entry: model.entry
+    // The questions the screen may ask.
+    MadeLater {
+        id: questions
+        objectName: "posQuestions"
+        address: Qt.resolvedUrl("PosQuestions.qml")
+        initialProperties: ({ pos: model })
+    }
+    Connections {
+        target: questions.item
+        ignoreUnknownSignals: true
+        function onFinished() {
+            page.focusSearch()
         }
     }
-    LazyDialog {
-        id: weightDialog
-        sourceComponent: WeightDialog {
-            entry: model.entry
-        }
-    }
-    LazyDialog {
-        id: serialDialog
-        sourceComponent: SerialDialog {
-            entry: model.entry
-        }
-    }
-    LazyDialog {
-        id: holdDialog
-        sourceComponent: HoldLabelDialog {
-            pos: model
-            onChosen: (label) => model.hold(label)
-            onClosed: page.focusSearch()
-        }
-    }
-    LazyDialog {
-        id: holdTakenDialog
-        sourceComponent: HoldTakenDialog {
-            pos: model
-            onClosed: page.focusSearch()
-        }
-    }
-    LazyDialog {
-        id: replaceDialog
-        sourceComponent: ConfirmDialog {
-            objectName: "replaceDialog"
-            title: qsTr("There is a bill in progress")
-            confirmText: qsTr("Open")
-            confirmObjectName: "replaceOpen"
-            cancelObjectName: "replaceCancel"
-            onConfirmed: model.openChosenHeld()
-            onCancelled: model.dropChosenHeld()
-            onClosed: page.focusSearch()
-        }
-    }
-    // qmllint enable unqualified
 
-    // Components, not addresses: each push makes its screen from the same
-    // component, while a push by address loads the type again whenever the
-    // engine has let it go, which held the window for up to 120 ms when
-    // checkout opened.
-    Component {
-        id: tablesScreen
-        TablesPage {}
-    }
-    Component {
-        id: checkoutScreen
-        CheckoutPage {}
-    }
-    Component {
-        id: historyScreen
-        SalesHistoryPage {}
+    // Read in the background once the screen is drawn. Each push makes its
+    // screen from the same component, while a push by address loads the type
+    // again whenever the engine has let it go, which held the window for up
+    // to 120 ms when checkout opened.
+    ReadAhead {
+        id: screensAhead
+        objectName: "posReadAhead"
+        window: page.Window.window
+        screens: [page.tablesScreen, page.checkoutScreen, page.historyScreen]
     }
 
     // Whenever the screen comes into view (its tab chosen, a screen over it
