@@ -26,10 +26,16 @@ Loader {
         if (later.reading)
             return
         later.reading = Qt.createComponent(later.address, Component.Asynchronous)
-        if (later.reading.status === Component.Loading)
-            later.reading.statusChanged.connect(later.now)
-        else
+        if (later.reading.status !== Component.Loading)
             later.now()
+    }
+
+    // Gone with the part, not left with the reading.
+    property Connections readingWatch: Connections {
+        target: later.reading
+        function onStatusChanged() {
+            later.now()
+        }
     }
 
     property Connections frameWatch: Connections {
@@ -37,7 +43,12 @@ Loader {
         enabled: later.reading === null
         // Said on the window's own thread as a frame is prepared.
         function onAfterAnimating() {
-            later.begin()
+            later.soon.start()
         }
+    }
+    // Once this frame is on its way, not before it.
+    property Timer soon: Timer {
+        interval: 0
+        onTriggered: later.begin()
     }
 }

@@ -46,7 +46,12 @@ QtObject {
         // Said on the window's own thread; the swap of a frame may come from
         // the render thread.
         function onAfterAnimating() {
-            ahead.start()
+            ahead.soon.start()
         }
+    }
+    // Once this frame is on its way, not before it.
+    property Timer soon: Timer {
+        interval: 0
+        onTriggered: ahead.start()
     }
 }

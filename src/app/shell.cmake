@@ -34,7 +34,7 @@ qt_target_qml_sources(app
         app/Icon.qml app/TillButton.qml app/FilledButton.qml app/ScreenHeader.qml app/StackPage.qml app/FormFlickable.qml app/OutlinedButton.qml app/LabelledField.qml app/SnackBar.qml app/TillDialog.qml app/ConfirmDialog.qml app/SectionTitle.qml app/ChoiceRow.qml app/RowBackground.qml app/ReadAhead.qml app/LazyDialog.qml app/MadeWhenWanted.qml app/MadeLater.qml
         features/setup/SetupPage.qml features/setup/LanguageChooser.qml features/setup/ShopTypeChooser.qml
         features/login/LoginPage.qml
-        features/home/HomePage.qml features/home/SyncBar.qml features/home/PlaceholderPage.qml
+        features/home/HomePage.qml features/home/SyncBar.qml features/home/SignInHoldDialog.qml features/home/PlaceholderPage.qml
 )
 
 file(GLOB _shell_icons RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/icons/*.svg)

@@ -102,6 +102,8 @@ Item {
         }
 
         function test_a_catalogue_download_shows_without_a_tap() {
+            // With products on the computer the empty panel is never made, not even for a moment.
+            compare(findChild(home, "emptyCatalogue").item, null)
             type("arriving")
             // The catalogue is there: the search just matches nothing.
             tryVerify(() => findChild(home, "noMatch").visible, 1000)

@@ -16,9 +16,9 @@ AbstractButton {
     Connections {
         target: syncStatus
         function onConfirmSignIn(message) {
-            signInDialog.active = true
-            signInDialog.item.message = message
-            signInDialog.item.open()
+            const dialog = signInDialog.now()
+            dialog.message = message
+            dialog.open()
         }
     }
 
@@ -69,18 +69,10 @@ AbstractButton {
     }
 
     // Signing in again ends the sell screen: its bill is held first, once the
-    // cashier agrees. Made when first asked for, not with every home screen.
-    Loader {
+    // cashier agrees. Read and made after the home screen is drawn.
+    MadeLater {
         id: signInDialog
-        active: false
-        sourceComponent: ConfirmDialog {
-            objectName: "signInHoldDialog"
-            messageObjectName: "signInHoldText"
-            title: qsTr("There is a bill in progress")
-            confirmText: qsTr("Hold and sign in")
-            confirmObjectName: "signInHoldConfirm"
-            cancelObjectName: "signInHoldCancel"
-        }
+        address: Qt.resolvedUrl("SignInHoldDialog.qml")
     }
 
     Connections {

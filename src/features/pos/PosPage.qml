@@ -138,13 +138,13 @@ Page {
                 BusyIndicator {
                     id: busy
                     Layout.alignment: Qt.AlignHCenter
-                    running: model.loading || ((model.refreshing || model.downloading) && grid.count === 0)
+                    running: model.loading || ((model.refreshing || model.downloading) && model.products.count === 0)
                 }
                 Label {
                     objectName: "downloadProgress"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    visible: text !== "" && grid.count === 0
+                    visible: text !== "" && model.products.count === 0
                     text: model.downloadText
                     wrapMode: Text.Wrap
                     Accessible.role: Accessible.StaticText
@@ -157,7 +157,7 @@ Page {
             MadeWhenWanted {
                 objectName: "emptyCatalogue"
                 anchors.fill: parent
-                wanted: !model.loading && !model.refreshing && !model.downloading && grid.count === 0
+                wanted: !model.loading && !model.refreshing && !model.downloading && model.products.count === 0
                     && !page.filtered
                 sourceComponent: EmptyCatalogue {
                     onFetchRequested: model.refreshFromServer()
@@ -168,7 +168,7 @@ Page {
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 48, 440)
                 horizontalAlignment: Text.AlignHCenter
-                visible: !model.loading && grid.count === 0 && page.filtered
+                visible: !model.loading && model.products.count === 0 && page.filtered
                 text: qsTr("Nothing in the catalogue matches")
                 color: IlvaraTheme.onSurfaceVariant
                 wrapMode: Text.Wrap
@@ -178,7 +178,7 @@ Page {
                 anchors.fill: parent
                 anchors.leftMargin: 4
                 anchors.rightMargin: 4
-                visible: !model.loading && grid.count > 0
+                visible: !model.loading && model.products.count > 0
                 pos: model
                 bottomRoom: cartBar.visible ? cartBar.height : 0
                 onFetchRequested: model.refreshFromServer()
@@ -188,7 +188,7 @@ Page {
                 anchors.top: parent.top
                 anchors.left: parent.left
                 anchors.right: parent.right
-                wanted: model.refreshing && grid.count > 0
+                wanted: model.refreshing && model.products.count > 0
                 sourceComponent: ProgressBar {
                     indeterminate: true
                 }

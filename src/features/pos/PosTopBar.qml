@@ -40,26 +40,32 @@ ToolBar {
             ToolTip.text: (bar.pos ? bar.pos.heldButtonText : "") + " (F4)"
             onClicked: bar.heldRequested()
 
-            Rectangle {
+            // The count of held bills, made once there is one. Qt 6.4's linter
+            // cannot follow the bar's id into the component.
+            // qmllint disable unqualified
+            MadeWhenWanted {
                 objectName: "heldBadge"
-                visible: bar.pos ? bar.pos.heldCount > 0 : false
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.margins: 4
-                width: Math.max(18, badgeText.implicitWidth + 8)
-                height: 18
-                radius: 9
-                color: IlvaraTheme.error
-                Label {
-                    id: badgeText
-                    anchors.centerIn: parent
-                    text: bar.pos ? bar.pos.heldCount : ""
-                    textFormat: Text.PlainText
-                    color: IlvaraTheme.onError
-                    font.pixelSize: 11
-                    font.bold: true
+                wanted: bar.pos ? bar.pos.heldCount > 0 : false
+                sourceComponent: Rectangle {
+                    implicitWidth: Math.max(18, badgeText.implicitWidth + 8)
+                    implicitHeight: 18
+                    radius: 9
+                    color: IlvaraTheme.error
+                    Label {
+                        id: badgeText
+                        anchors.centerIn: parent
+                        text: bar.pos ? bar.pos.heldCount : ""
+                        textFormat: Text.PlainText
+                        color: IlvaraTheme.onError
+                        font.pixelSize: 11
+                        font.bold: true
+                    }
                 }
             }
+            // qmllint enable unqualified
         }
         ToolButton {
             objectName: "refreshButton"
