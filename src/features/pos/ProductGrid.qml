@@ -54,29 +54,11 @@ GridView {
         }
     }
 
-    delegate: Item {
+    delegate: ProductTile {
         id: cell
-        required property int index
-        required property string name
-        required property string price
-        required property string stock
-        required property bool outOfStock
-        required property string options
-
         width: grid.cellWidth // qmllint disable unqualified
         height: grid.cellHeight // qmllint disable unqualified
-
-        ProductTile {
-            anchors.fill: parent
-            anchors.margins: 4
-            index: cell.index
-            name: cell.name
-            price: cell.price
-            stock: cell.stock
-            outOfStock: cell.outOfStock
-            options: cell.options
-            current: cell.GridView.isCurrentItem && cell.GridView.view.activeFocus
-            onClicked: cell.GridView.view.pos.addProductAt(cell.index) // qmllint disable
-        }
+        current: cell.GridView.isCurrentItem && cell.GridView.view.activeFocus
+        onClicked: cell.GridView.view.pos.addProductAt(cell.index) // qmllint disable
     }
 }

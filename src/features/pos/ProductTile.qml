@@ -17,7 +17,12 @@ AbstractButton {
     objectName: "product_" + tile.index
     Accessible.name: tile.name
     focusPolicy: Qt.NoFocus
-    padding: 10
+    // The gap between tiles is the tile's own margin.
+    topInset: 4
+    bottomInset: 4
+    leftInset: 4
+    rightInset: 4
+    padding: 14
 
     background: Rectangle {
         radius: IlvaraTheme.cardRadius
