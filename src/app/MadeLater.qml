@@ -38,17 +38,8 @@ Loader {
         }
     }
 
-    property Connections frameWatch: Connections {
-        target: later.Window.window
-        enabled: later.reading === null
-        // Said on the window's own thread as a frame is prepared.
-        function onAfterAnimating() {
-            later.soon.start()
-        }
-    }
-    // Once this frame is on its way, not before it.
-    property Timer soon: Timer {
-        interval: 0
-        onTriggered: later.begin()
+    property AfterFrame firstFrame: AfterFrame {
+        window: later.Window.window
+        onPassed: later.begin()
     }
 }

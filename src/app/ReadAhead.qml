@@ -1,7 +1,7 @@
 import QtQuick
 
 // Reads the types of screens not shown yet on the engine's loader thread,
-// starting as the window prepares its first frame rather than before it,
+// starting once the window's first frame is on its way rather than before it,
 // so that neither that frame nor the first showing of each of those screens
 // waits for them.
 QtObject {
@@ -40,18 +40,8 @@ QtObject {
         return now
     }
 
-    property Connections frameWatch: Connections {
-        target: ahead.window
-        enabled: ahead.components.length === 0
-        // Said on the window's own thread; the swap of a frame may come from
-        // the render thread.
-        function onAfterAnimating() {
-            ahead.soon.start()
-        }
-    }
-    // Once this frame is on its way, not before it.
-    property Timer soon: Timer {
-        interval: 0
-        onTriggered: ahead.start()
+    property AfterFrame firstFrame: AfterFrame {
+        window: ahead.window
+        onPassed: ahead.start()
     }
 }

@@ -31,7 +31,7 @@ target_include_directories(app PRIVATE
 qt_target_qml_sources(app
     QML_FILES
         app/IlvaraApp.qml app/Gate.qml app/StartupFailure.qml
-        app/Icon.qml app/TillButton.qml app/FilledButton.qml app/ScreenHeader.qml app/StackPage.qml app/FormFlickable.qml app/OutlinedButton.qml app/LabelledField.qml app/SnackBar.qml app/TillDialog.qml app/ConfirmDialog.qml app/SectionTitle.qml app/ChoiceRow.qml app/RowBackground.qml app/ReadAhead.qml app/LazyDialog.qml app/MadeWhenWanted.qml app/MadeLater.qml
+        app/Icon.qml app/TillButton.qml app/FilledButton.qml app/ScreenHeader.qml app/StackPage.qml app/FormFlickable.qml app/OutlinedButton.qml app/LabelledField.qml app/SnackBar.qml app/TillDialog.qml app/ConfirmDialog.qml app/SectionTitle.qml app/ChoiceRow.qml app/RowBackground.qml app/ReadAhead.qml app/LazyDialog.qml app/MadeWhenWanted.qml app/MadeLater.qml app/AfterFrame.qml
         features/setup/SetupPage.qml features/setup/LanguageChooser.qml features/setup/ShopTypeChooser.qml
         features/login/LoginPage.qml
         features/home/HomePage.qml features/home/SyncBar.qml features/home/SignInHoldDialog.qml features/home/PlaceholderPage.qml
