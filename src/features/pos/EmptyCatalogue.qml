@@ -22,8 +22,10 @@ Flickable {
         y: Math.max(24, (panel.height - height) / 2)
         spacing: 12
 
+        // A picture for the eye only: the sentences below say it all.
         Icon {
             Layout.alignment: Qt.AlignHCenter
+            Accessible.ignored: true
             iconName: "inventory"
             size: 64
             color: IlvaraTheme.outline
@@ -49,6 +51,7 @@ Flickable {
             Layout.alignment: Qt.AlignHCenter
             text: qsTr("Fetch products")
             icon.source: "qrc:/Ilvara/app/icons/download.svg"
+            Accessible.name: qsTr("Fetch products")
             leftPadding: 20
             rightPadding: 20
             onClicked: panel.fetchRequested()
